@@ -1,0 +1,41 @@
+// Special endings: clitics and personal endings ("by", "m", "ście", "że", ...)
+// cut off the end of a word before analysis, by a table of 47 patterns,
+// giving a list of candidate forms, each with what was cut off.
+//
+// Pattern characters: '.' and '-' match any character, 'V' a vowel (a e i o
+// u y ą ę ó), 'C' any other character; every other character itself.
+#pragma once
+
+namespace kep {
+
+constexpr int kSpecjalne = 55;  // rows of the pattern table
+constexpr int kFormy = 10;      // candidate forms, the word included
+constexpr int kSplit = 10;      // capacity of a split: 9 characters
+
+struct Specjalny {
+  char pattern[12];
+  int whole;   // 1: the pattern must cover the whole form
+  int length;  // characters of the pattern
+  int keep;    // leading pattern characters that stay with the stem
+};
+
+struct Forma {
+  char form[31];       // the candidate form
+  char split[kSplit];  // "*" + cut-off text per cut, latest cut first
+};
+
+extern Specjalny specjalny[kSpecjalne];  // the pattern table
+extern int ilespec;                      // rows in use, 47
+extern Forma formy[kFormy];              // the candidate forms; entry 0 is the word
+extern int jestform;                     // candidates in use
+
+// 1 for the nine small vowels a e i o u y ą ę ó.
+int samogloska(int c);
+// Fills the 47 rows of specjalny.
+void specini();
+// Extends formy from entry 0 with every candidate the patterns give.
+void sprawdzspec();
+// Lists the table with three pauses for ENTER.
+void piszspec();
+
+}  // namespace kep

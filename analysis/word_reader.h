@@ -1,0 +1,25 @@
+// The word reader: the next word of a text, lowercased and letters only,
+// with its bracketed note, echoing the text read into the results file.
+//
+// Text syntax: words are runs of letters (ASCII and the eighteen Polish
+// letters of ISO-8859-2); other characters inside a word are left out of it.
+// A word ends at a blank after a letter, a line feed, a carriage return,
+// '%', '[' or the end of input, and holds at most 30 letters. '%' starts a
+// comment to the end of its line; '[' starts a note up to the next ']'.
+#pragma once
+
+#include <cstdio>
+
+namespace kep {
+
+// Reads the next word of stream into word (31 bytes) and its note into note
+// (8 bytes; a longer note is echoed whole and stored cut to 7 characters).
+// Keyboard input (stream == klawiatura) also echoes to the screen. Returns
+// -1 when the end of input was met during the call, else 0; the word and the
+// note returned with -1 are valid.
+int gs(char* word, char* note, std::FILE* stream);
+
+// The small letter of a word-reader letter, or 0 when c is no letter.
+int malalitera(int c);
+
+}  // namespace kep

@@ -1,0 +1,28 @@
+// The base builder: turns each accepted line of the base source into one
+// record of the record file, linked into its key run and its hash chain,
+// and hands the headwords of a final line's example forms to the
+// dictionary's working table while dictionary writing is on.
+//
+// Runs and chains: the records of one key and one shape are consecutive,
+// each with more = 1 but the last; the first (first = 1) is the run head;
+// the run heads of one hash slot are chained through nextkey in the order
+// their keys first appeared. A line may join a run only while the run's last
+// record is the last record written.
+#pragma once
+
+namespace kep {
+
+extern int pointfree;  // number of the next free record: records written so far
+
+// Stores the line in wiersz (shape in typ1) as a new record and links it.
+void dozbioru();
+// Fills rekord from wiersz and typ1; for a final line derives the headword of
+// every example form in rest and calls doslownika while bezslow is 0.
+void wpiszopis();
+// 1 when rekord is not the record sought for the line in wiersz, 0 when it
+// is. selector: typ1 (1 or 0) from the builder, -1 from the record matching.
+int nieto(int selector, const char* desc);
+// 1 for '"', the mark that stands for a diacritic in example forms.
+int isdiakryt(int c);
+
+}  // namespace kep

@@ -1,0 +1,174 @@
+#include "base/record_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "common/console.h"
+#include "common/state.h"
+
+namespace kep {
+
+Rekord rekord;
+std::int32_t hashtable[kSloty];
+std::FILE* Bazafile;
+int Bazafil;
+std::FILE* hashfile;
+int hashfil;
+int sizofrekord;
+
+namespace {
+
+void put32(unsigned char* p, std::int32_t v) {
+  std::uint32_t u = static_cast<std::uint32_t>(v);
+  p[0] = static_cast<unsigned char>(u);
+  p[1] = static_cast<unsigned char>(u >> 8);
+  p[2] = static_cast<unsigned char>(u >> 16);
+  p[3] = static_cast<unsigned char>(u >> 24);
+}
+
+std::int32_t get32(const unsigned char* p) {
+  std::uint32_t u = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  return static_cast<std::int32_t>(u);
+}
+
+// Reads one decimal number as "\n%ld" does: white space skipped, an optional
+// sign, digits. Returns 0 when no number stands there or it does not fit.
+int czytajliczbe(std::FILE* f, long* wynik) {
+  int c;
+  do c = std::getc(f);
+  while (c != EOF && std::isspace(c));
+  bool minus = false;
+  if (c == '-' || c == '+') {
+    minus = c == '-';
+    c = std::getc(f);
+  }
+  if (c == EOF || !std::isdigit(c)) return 0;
+  long v = 0;
+  for (; c != EOF && std::isdigit(c); c = std::getc(f)) {
+    if (v > (2147483647L - (c - '0')) / 10) return 0;
+    v = v * 10 + (c - '0');
+  }
+  if (c != EOF) std::ungetc(c, f);
+  *wynik = minus ? -v : v;
+  return 1;
+}
+
+}  // namespace
+
+void kodujrekord(const Rekord& r, unsigned char* b) {
+  put32(b + 0, r.first);
+  put32(b + 4, r.special);
+  put32(b + 8, r.typ);
+  put32(b + 12, r.nextkey);
+  put32(b + 16, r.more);
+  put32(b + 20, r.spare);
+  std::memcpy(b + kOffKey, r.tekst, kTekst);
+}
+
+void dekodujrekord(const unsigned char* b, Rekord& r) {
+  r.first = get32(b + 0);
+  r.special = get32(b + 4);
+  r.typ = get32(b + 8);
+  r.nextkey = get32(b + 12);
+  r.more = get32(b + 16);
+  r.spare = get32(b + 20);
+  std::memcpy(r.tekst, b + kOffKey, kTekst);
+  // A damaged file may hold text there; the record's texts must still end
+  // inside the record.
+  r.tekst[kTekst - 2] = '\0';
+  r.tekst[kTekst - 1] = '\0';
+}
+
+void rekordini() {
+  rekord.first = 0;
+  rekord.special = 0;
+  rekord.nextkey = 0;
+  rekord.more = 0;
+  rekord.spare = 0;
+  std::memset(rekord.tekst, ' ', kTekst - 2);
+}
+
+void wezrekord(int n) {
+  if (Bazafile == nullptr || n < 0) return;
+  unsigned char b[kRekord];
+  kodujrekord(rekord, b);
+  // A short read or a read past the end keeps what rekord held in the bytes
+  // not read.
+  ssize_t r = pread(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * sizofrekord);
+  if (r <= 0) return;
+  dekodujrekord(b, rekord);
+}
+
+void wpiszrekord(int n) {
+  if (Bazafile == nullptr || n < 0) return;
+  unsigned char b[kRekord];
+  kodujrekord(rekord, b);
+  ssize_t r = pwrite(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * sizofrekord);
+  (void)r;
+}
+
+long ilerekordow() {
+  if (Bazafile == nullptr) return 0;
+  struct stat st;
+  if (fstat(fileno(Bazafile), &st) != 0) return 0;
+  return static_cast<long>(st.st_size / kRekord);
+}
+
+int hash(const char* s) {
+  std::uint32_t h = 0;
+  if (s[0] != '\0') {
+    for (int i = 0; s[i + 1] != '\0'; ++i) h = (h << 3) ^ static_cast<unsigned char>(s[i]);
+  }
+  return static_cast<int>(h % kModul) + 1;
+}
+
+void zapiszhash(std::FILE* f) {
+  for (int i = 0; i < kSloty; ++i) std::fprintf(f, "\n%ld", static_cast<long>(hashtable[i]));
+  std::fprintf(f, "\n%ld", 0L);
+}
+
+int wczytajhash(std::FILE* f, long nrec) {
+  static std::int32_t nowa[kSloty];
+  for (int i = 0; i < kSloty; ++i) {
+    long v;
+    if (!czytajliczbe(f, &v)) return 0;
+    if (v < -1 || v >= nrec) return 0;
+    nowa[i] = static_cast<std::int32_t>(v);
+  }
+  std::memcpy(hashtable, nowa, sizeof hashtable);
+  return 1;
+}
+
+int inizbiory() {
+  if (Bazafil == 0) {
+    Bazafile = std::fopen(gdziebaza, "r");
+    if (Bazafile == nullptr) {
+      pisz("\nBaza jest niedostępna!\n");
+      return 0;
+    }
+    Bazafil = 1;
+  }
+  if (hashfil == 1) return 1;
+  hashfile = std::fopen(gdziehash, "r");
+  if (hashfile == nullptr) {
+    pisz("\nNie ma tablicy hash. Sprawdź kompletność bazy!");
+    return 0;
+  }
+  hashfil = 1;
+  if (!wczytajhash(hashfile, ilerekordow())) {
+    // A half-read or damaged index would send the analysis to records that
+    // are not there: the base counts as not openable.
+    pisz("\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!");
+    std::fclose(hashfile);
+    hashfile = nullptr;
+    hashfil = 0;
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace kep

@@ -1,0 +1,59 @@
+#include "common/console.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace kep {
+
+std::FILE* ekran = stdout;
+std::FILE* klawiatura = stdin;
+volatile std::sig_atomic_t sygnal = 0;
+
+void pisz(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(ekran, fmt, ap);
+  va_end(ap);
+}
+
+void piszznak(int c) { std::fputc(c, ekran); }
+
+void sprawdzsygnal() {
+  if (sygnal == 0) return;
+  pisz("\nOK.\n");
+  std::exit(-1);
+}
+
+int czytaj(char* buf, int size) {
+  std::fflush(ekran);
+  for (;;) {
+    sprawdzsygnal();
+    errno = 0;
+    if (std::fgets(buf, size, klawiatura) != nullptr) return 1;
+    if (std::ferror(klawiatura) && errno == EINTR) {
+      std::clearerr(klawiatura);
+      continue;
+    }
+    sprawdzsygnal();
+    return 0;
+  }
+}
+
+int czytajznak() {
+  std::fflush(ekran);
+  for (;;) {
+    sprawdzsygnal();
+    errno = 0;
+    int c = std::fgetc(klawiatura);
+    if (c != EOF) return c;
+    if (std::ferror(klawiatura) && errno == EINTR) {
+      std::clearerr(klawiatura);
+      continue;
+    }
+    sprawdzsygnal();
+    return EOF;
+  }
+}
+
+}  // namespace kep

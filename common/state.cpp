@@ -1,0 +1,30 @@
+#include "common/state.h"
+
+namespace kep {
+
+char gdzieitok[kSciezka];
+char gdziebaza[kSciezka];
+char gdziehash[kSciezka];
+char gdzieslow[kSciezka];
+char gdzieslowbak[kSciezka];
+char katbaza[kSciezka];
+
+int batch;
+int bezslow;
+int tylkowlasne;
+int sspec;
+int filtrowac;
+int slowonly;
+
+std::FILE* Infile;
+int Infi;
+std::FILE* wynfile;
+std::FILE* brakfile;
+
+char INFORM[kForma];
+char nawias[kNawias];
+char FORM[kForma];
+char fhaslowa[kForma];
+char opis[kOpis];
+
+}  // namespace kep

@@ -1,0 +1,49 @@
+// Working state that several subsystems of kep99 share: the file paths fixed
+// at start-up, the option switches, the streams of the text under analysis
+// and of the results files, and the working strings that carry one form,
+// one headword and one description code between the subsystems. State that
+// only one subsystem uses lives in that subsystem's header. Starting values
+// are given at start-up by the shell (kep::poczatek), in their documented
+// order.
+#pragma once
+
+#include <cstdio>
+
+namespace kep {
+
+constexpr int kSciezka = 100;  // capacity of a path buffer
+constexpr int kForma = 31;     // capacity of a form or headword: 30 characters
+constexpr int kNawias = 8;     // capacity of a bracketed note: 7 characters
+constexpr int kOpis = 22;      // capacity of a description code: 21 characters
+
+// Paths, filled once at start-up from the prefix in "KEP" (default "BAZA/").
+extern char gdzieitok[kSciezka];     // prefix + "baza.x": the base source
+extern char gdziebaza[kSciezka];     // prefix + "baza.kep": the record file
+extern char gdziehash[kSciezka];     // prefix + "baza.hsh": the hash file
+extern char gdzieslow[kSciezka];     // prefix + "slow98.kep": the dictionary
+extern char gdzieslowbak[kSciezka];  // prefix + "slownik.bak": the dictionary backup
+extern char katbaza[kSciezka];       // the prefix alone
+
+// Mode and switches.
+extern int batch;        // 1 in batch mode (command-line switch "-b")
+extern int bezslow;      // 1: writing to the dictionary off
+extern int tylkowlasne;  // 1: proposals off, only confirmed interpretations are collected
+extern int sspec;        // 1: special endings are cut off before analysis
+extern int filtrowac;    // 1: interpretations are filtered by the note "1"
+extern int slowonly;     // 1: collect confirmed interpretations only, with no dialogue
+
+// Streams. Infile is the text under analysis during "f", the base source
+// during a build; Infi is 1 while a text file is being analysed.
+extern std::FILE* Infile;
+extern int Infi;
+extern std::FILE* wynfile;   // results file "wyniki.kep"
+extern std::FILE* brakfile;  // unrecognised-forms file "brak$$$.kep"
+
+// Working strings.
+extern char INFORM[kForma];    // the word read last, lowercased, letters only
+extern char nawias[kNawias];   // the bracketed note read with it
+extern char FORM[kForma];      // the candidate under analysis; an example form during a build
+extern char fhaslowa[kForma];  // the headword built for the current record or example form
+extern char opis[kOpis];       // the description code of the current interpretation
+
+}  // namespace kep

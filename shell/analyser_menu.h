@@ -1,0 +1,24 @@
+// The analyser menu: a form from the keyboard, its analysis with the report
+// and the proposal dialogue, the file analysis, and four option switches.
+#pragma once
+
+namespace kep {
+
+extern char NAJFORM[31];  // FORM without its leading "naj", else empty
+extern char OPIS[31];     // required description of a top-level search: always empty
+extern int mozenaj;       // 1 when FORM begins with "naj"
+extern int wynanalizy;    // result of the last analizuj
+
+void printm3();
+// Cuts buf at its first newline: 1 when there was one, else 0.
+int stripnewlines(char* buf);
+// The "naj" rule and the two tries of one candidate in formy[ktora].
+void analizujkandydata();
+// The analysis block of the current word into the results file.
+void piszblok();
+// The empty block into the results file.
+void piszpustyblok();
+// The menu, entered with "a" from the main menu.
+void menuanalizy();
+
+}  // namespace kep

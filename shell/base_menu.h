@@ -1,0 +1,16 @@
+// The base menu: the build of the record file and hash file from the base
+// source, the report on the base files, the list of special endings and the
+// dictionary-writing switch.
+#pragma once
+
+namespace kep {
+
+void printm2();
+// The report of "i".
+void infobaza();
+// The build of "d".
+void budujbaze();
+// The menu, entered with "b" from the main menu.
+void menubazy();
+
+}  // namespace kep

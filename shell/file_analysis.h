@@ -1,0 +1,28 @@
+// The file analysis (analyser command "f", and the work of a batch run):
+// every word of a text into the results file "wyniki.kep" with its block,
+// unrecognised words into "brak$$$.kep", progress dots, counts and timing.
+//
+// Analysis block of a word with interpretations:
+//   %\n{   then per accepted entry "{%s(%s) < %s(%s::%s)%c }%c%s"
+//   (split, gram, lemma, desc, extra, mark, separator, tail; the separator
+//   is "%" and a newline except after the last collected entry, where it is
+//   a blank and nothing), then "}%\n". Empty block: "%\n{ }%\n".
+#pragma once
+
+#include <sys/times.h>
+
+namespace kep {
+
+extern char filename[20];  // name of the text file, at most 19 characters
+extern long ileform;       // words counted
+extern long ilewlasnych;   // words skipped by their note
+extern long ilezlych;      // words without interpretations
+extern struct tms buf1, buf2;  // process times at the start and the end
+extern long lrzecz1, lrzecz2;  // elapsed-time readings at the start and the end
+
+long czasstart();
+void czasstop(const char* tytul);
+// The command "f".
+void analizapliku(int argc, char** argv);
+
+}  // namespace kep

@@ -1,0 +1,198 @@
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/matching.h"
+#include "analysis/segmentation.h"
+#include "analysis/special_endings.h"
+#include "base/builder.h"
+#include "base/record_store.h"
+#include "common/console.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/dictionary_file.h"
+#include "dictionary/working_table.h"
+#include "shell/analyser_menu.h"
+#include "shell/base_menu.h"
+
+namespace kep {
+
+int DALEJ;
+int batchpom;
+char cakey[10];
+char mcakey[10];
+int DAL;
+const char* plikwsadowy;
+
+namespace {
+
+volatile std::sig_atomic_t dzwonek = 0;  // the alarm rang since the last dot
+
+const char* const kPliki[] = {"baza.x", "baza.kep", "baza.hsh", "slow98.kep", "slownik.bak"};
+
+void zamknij(std::FILE*& f, int& flaga) {
+  if (flaga == 1 && f != nullptr) std::fclose(f);
+  f = nullptr;
+  flaga = 0;
+}
+
+void instaluj(int sig, void (*handler)(int), bool restart) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  // A terminating signal must interrupt a read from the keyboard, so that
+  // the main flow can act on it; the alarm must not disturb any call.
+  sa.sa_flags = restart ? SA_RESTART : 0;
+  sigaction(sig, &sa, nullptr);
+}
+
+void miniinfo() {
+  pisz("Pracujesz interakcyjnie --- wykonanie wsadowe wymaga \n");
+  pisz("ponownego wywołania, z parametrem: -b \n\n");
+  pisz("W trybie wsadowym dane czytane są ze zbioru dane.kep a wyniki \n");
+  pisz("zapisywane w zbiorze wyniki.kep .\n\n");
+  pisz("Tryb interakcyjny wymaga wywołania bez parametrów.\n\n");
+  pisz("Program zakłada istnienie bazy w katalogu %s ,\n", katbaza);
+  pisz("można to zmienić ustawiając zmienną KEP.\n");
+}
+
+}  // namespace
+
+int ustawsciezki(const char* prefix) {
+  // The prefix and the longest file name with its NUL must fit 100 bytes.
+  if (std::strlen(prefix) + std::strlen("slownik.bak") + 1 > static_cast<std::size_t>(kSciezka)) return 0;
+  char* const cele[] = {gdzieitok, gdziebaza, gdziehash, gdzieslow, gdzieslowbak};
+  for (char* c : cele) strcopy(prefix, c, kSciezka);
+  strcopy(prefix, katbaza);
+  for (int i = 0; i < 5; ++i) strappend(kPliki[i], cele[i], kSciezka);
+  return 1;
+}
+
+void poczatek() {
+  poziom = -1;
+  DALEJ = 1;
+  nowyslow = 1;
+  bezslow = 1;
+  tylkowlasne = 1;
+  filtrowac = 0;
+  sspec = 0;
+  sizofhas = 47;
+  sizofrekord = 112;
+  pointfree = 0;
+  slowfree = 0;
+  begchain = 0;
+  nawias[0] = '\0';
+  FORM[0] = '\0';
+  znaki[0] = '\0';
+  fhaslowa[0] = '\0';
+  przedr[0] = '\0';
+  ilewyn = 0;
+  ilespec = 0;
+  jestform = 0;
+  ktora = -1;
+  batch = 0;
+}
+
+void konczprace(int sig) { sygnal = sig; }
+
+void wypiszznak(int) {
+  instaluj(SIGALRM, wypiszznak, true);
+  alarm(20);
+  dzwonek = 1;
+}
+
+void kropka() {
+  if (dzwonek == 0) return;
+  dzwonek = 0;
+  piszznak('.');
+}
+
+void printm1() {
+  pisz("   ? - niniejsza lista");
+  pisz("\n   i - mini-info");
+  pisz("\n   b - baza");
+  pisz("\n   a - analizator");
+  pisz("\n   / - koniec pracy\n");
+}
+
+void czytajmenu(const char* prompt, char* buf) {
+  pisz("%s", prompt);
+  if (!czytaj(buf, 10)) strcopy("/", buf, 10);
+}
+
+int kep99(int argc, char** argv) {
+  poziom = -1;
+  DALEJ = 1;
+  const char* prefix = std::getenv("KEP");
+  if (prefix == nullptr) prefix = "BAZA/";
+  if (!ustawsciezki(prefix)) {
+    pisz("\nZa długa wartość zmiennej KEP (najwyżej %d znaków) !\n",
+         kSciezka - static_cast<int>(sizeof "slownik.bak"));
+    return -1;
+  }
+  instaluj(SIGALRM, wypiszznak, true);
+  instaluj(SIGINT, konczprace, false);
+  instaluj(SIGQUIT, konczprace, false);
+  instaluj(SIGTERM, konczprace, false);
+  poczatek();
+  specini();
+
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "-b") != 0) {
+      pisz("\n Nie rozumiem parametrów !");
+      return -1;
+    }
+    if (argc <= 3) {
+      batch = 1;
+      batchpom = 0;
+      plikwsadowy = argc == 3 ? argv[2] : nullptr;
+    }
+  }
+  if (!batch) {
+    pisz("\033c");
+    pisz("KEP99: v3.4a:");
+    pisz("%s", "Apr 13 2000");
+    pisz(":: SO Linux/Windows");
+    pisz("\n-----------------------------------\n");
+    printm1();
+  }
+
+  while (DALEJ == 1) {
+    if (batch)
+      strcopy(batchpom == 0 ? "a" : "/", cakey);
+    else
+      czytajmenu("KEP99> ", cakey);
+    while (std::strchr("?/aib", cakey[0]) == nullptr || cakey[0] == '\0') czytajmenu("KEP99> ", cakey);
+    switch (cakey[0]) {
+      case '/':
+        if (!batch) pisz(" - moment ... \n");
+        DALEJ = 0;
+        break;
+      case '?':
+        printm1();
+        break;
+      case 'i':
+        miniinfo();
+        break;
+      case 'b':
+        menubazy();
+        break;
+      case 'a':
+        menuanalizy();
+        break;
+    }
+  }
+
+  zamknij(slowfile, slowfil);
+  zamknij(slowbakfile, slowbak);
+  zamknij(Bazafile, Bazafil);
+  zamknij(hashfile, hashfil);
+  return 0;
+}
+
+}  // namespace kep

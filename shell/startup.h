@@ -1,0 +1,32 @@
+// Start-up and the main menu of kep99: the paths from "KEP", the signal
+// handlers, the starting values, the command line, the banner and the main
+// loop with its batch keystrokes.
+#pragma once
+
+namespace kep {
+
+extern int DALEJ;      // 1 while the main loop runs
+extern int batchpom;   // batch progress: 1 once the text is analysed or the analyser cannot start
+extern char cakey[10]; // the last main-menu line
+extern char mcakey[10];  // the last line of the base or analyser menu
+extern int DAL;        // 1 while the base or analyser menu runs
+extern const char* plikwsadowy;  // batch mode: the text named on the command line, or null
+
+// Fills the six path buffers from prefix; 0 when it does not fit them.
+int ustawsciezki(const char* prefix);
+// Gives the shared state its starting values, in their documented order.
+void poczatek();
+// Handler of SIGINT, SIGQUIT and SIGTERM.
+void konczprace(int sig);
+// Handler of SIGALRM.
+void wypiszznak(int sig);
+// Writes a progress dot when the alarm has rung since the last call.
+void kropka();
+void printm1();
+// Reads one menu line into buf (10 bytes) after writing prompt; at the end of
+// input buf becomes "/", so every menu ends as its "/" command does.
+void czytajmenu(const char* prompt, char* buf);
+// The whole program.
+int kep99(int argc, char** argv);
+
+}  // namespace kep
