@@ -26,6 +26,20 @@ extern int cws;                      // dictionary result for the current final 
 extern char ch;                      // first character of the latest dialogue answer
 extern char chch[10];                // the latest dialogue answer line
 
+// Limits of one top-level analysis, so that no base, however it is linked,
+// makes a word take long: a derivation record met by a walk at depth
+// kGlebokosc or more, or once kZagniezdzenia nested searches were started,
+// is passed over as if its nested search found nothing; once kOdczyty
+// records were read (a dictionary lookup counting as kOdczytySlownika
+// reads), every walk ends as if its key or its run ended there.
+constexpr int kGlebokosc = 8;
+constexpr long kZagniezdzenia = 1000;
+constexpr long kOdczyty = 50000;
+constexpr long kOdczytySlownika = 20;
+
+// Starts the limits afresh; analizuj calls it for a top-level search.
+void nowaanaliza();
+
 // Walks the key in wiersz.key; 1 only after an accepted proposal.
 int szukajw(const char* form, const char* desc);
 // 1 when the record description desc satisfies the required description req.

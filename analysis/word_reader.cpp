@@ -1,9 +1,135 @@
 #include "analysis/word_reader.h"
 
+#include "common/console.h"
+#include "common/state.h"
+
 namespace kep {
 
-// TODO(analysis): not yet written.
-int gs(char* word, char* note, std::FILE*) { word[0] = '\0'; note[0] = '\0'; return -1; }
-int malalitera(int) { return 0; }
+namespace {
+
+constexpr int kSlowo = kForma - 1;   // letters a word keeps
+constexpr int kNotatka = kNawias - 1;  // characters a note keeps
+
+// The Polish capitals of ISO-8859-2 and their small letters.
+struct Para {
+  unsigned char duza, mala;
+};
+constexpr Para kPolskie[] = {
+    {0xA1, 0xB1},  // Ą ą
+    {0xC6, 0xE6},  // Ć ć
+    {0xCA, 0xEA},  // Ę ę
+    {0xA3, 0xB3},  // Ł ł
+    {0xD1, 0xF1},  // Ń ń
+    {0xD3, 0xF3},  // Ó ó
+    {0xA6, 0xB6},  // Ś ś
+    {0xAC, 0xBC},  // Ź ź
+    {0xAF, 0xBF},  // Ż ż
+};
+
+// One character of the text; the keyboard goes through the console, which
+// also acts on a terminating signal caught while waiting.
+int czytajz(std::FILE* f, bool kbd) { return kbd ? czytajznak() : std::getc(f); }
+
+void echo(int c) {
+  if (wynfile != nullptr) std::fputc(c, wynfile);
+}
+
+// The characters that end a word whatever stands before them.
+bool koniecslowa(int c) { return c == EOF || c == '\n' || c == '\r' || c == '%' || c == '['; }
+
+}  // namespace
+
+int malalitera(int c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 'a' && c <= 'z') return c;
+  for (const Para& p : kPolskie) {
+    if (c == p.duza || c == p.mala) return p.mala;
+  }
+  return 0;
+}
+
+int gs(char* word, char* note, std::FILE* stream) {
+  word[0] = '\0';
+  note[0] = '\0';
+  const bool kbd = stream == klawiatura;
+  bool koniec = false;  // the end of input was met
+  int n = 0;            // letters stored
+  bool zadlugi = false; // a 31st character came that does not end the word
+  int c;
+
+  for (;;) {
+    c = czytajz(stream, kbd);
+    // A word of exactly 30 letters ends, like any other, at a character that
+    // ends words; only a further character makes it overlong.
+    if (n == kSlowo && !koniecslowa(c) && c != ' ') {
+      zadlugi = true;
+      break;
+    }
+    if (c != EOF && !(c == '\r' && n > 0)) echo(c);
+    if (koniecslowa(c) || (c == ' ' && n > 0)) break;
+    int l = malalitera(c);
+    if (l != 0) {
+      word[n++] = static_cast<char>(l);
+      if (kbd) piszznak(l);
+    }
+  }
+  word[n] = '\0';
+  if (c == EOF) koniec = true;
+
+  if (zadlugi) {
+    if (wynfile != nullptr) std::fprintf(wynfile, "<-%c", c);
+    // The rest of the word is passed over. A comment or a note right after
+    // it is left to be read as after any word.
+    for (;;) {
+      c = czytajz(stream, kbd);
+      if (c == EOF) {
+        koniec = true;
+        break;
+      }
+      echo(c);
+      if (c == '%') {
+        std::ungetc(c, stream);
+        break;
+      }
+      if (c == '\n' || c == '\r' || c == ' ' || c == '[') break;
+    }
+  }
+
+  if (c == '%' && n > 0) {
+    // The comment is read by the next call, which echoes the '%' again.
+    if (!zadlugi) std::ungetc(c, stream);
+  } else if (c == '%') {
+    for (;;) {
+      c = czytajz(stream, kbd);
+      if (c == EOF) {
+        koniec = true;
+        break;
+      }
+      if (kbd)
+        piszznak(c);
+      else
+        echo(c);
+      if (c == '\n' || c == '\r') break;
+    }
+  } else if (c == '[') {
+    if (kbd) piszznak('[');
+    int m = 0;
+    for (;;) {
+      c = czytajz(stream, kbd);
+      if (c == EOF) {
+        koniec = true;
+        break;
+      }
+      if (c == ']') break;
+      if (m < kNotatka) note[m++] = static_cast<char>(c);
+      echo(c);
+      if (kbd) piszznak(c);
+    }
+    if (wynfile != nullptr) std::fprintf(wynfile, "%c\n", ']');
+    note[m] = '\0';
+    if (kbd) piszznak(']');
+  }
+  return koniec ? -1 : 0;
+}
 
 }  // namespace kep

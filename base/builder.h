@@ -24,5 +24,15 @@ void wpiszopis();
 int nieto(int selector, const char* desc);
 // 1 for '"', the mark that stands for a diacritic in example forms.
 int isdiakryt(int c);
+// One step of the walk over wiersz.rest: takes the example form that starts
+// at position i into FORM (cut to 30 characters; the rest of that form is
+// passed over), derives its headword into fhaslowa, and returns the position
+// of the next form, or -1 when rest ends after this one.
+int nastforma(int i);
+// The line loop of a build over Infile, from a fresh record buffer, an empty
+// hash index, record 0 and line 0: each accepted line is stored by
+// dozbioru; special and malformed lines are reported with their line
+// number and skipped. Bazafile must be open with "w+" and inchar not -1.
+void budowa();
 
 }  // namespace kep

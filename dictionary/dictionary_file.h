@@ -1,14 +1,40 @@
 // The dictionary file "slow98.kep" of confirmed (headword, description)
 // pairs, its backup "slownik.bak", the rotation and merge, and the lookup.
 //
-// Record layout, the same for the count, the lookup and the merge: records
-// of 47 bytes, numbered from 1, record n at byte (n - 1) * 47, the count
-// being the file size divided by 47. A record holds
-//   headword ' ' description [ ' ' additions ] NUL, then NUL bytes up to 47
-// Headword and description hold no blank; the additions run to the NUL. The
-// records ascend by headword, then description, under stringcmp.
+// One record layout serves the count, the lookup and the merge: records of
+// 47 bytes, numbered from 1, record n at byte (n - 1) * 47, the count being
+// the file size divided by 47 (a trailing part record is not counted).
+//
+//   OFFSET  SIZE  CONTENT
+//        0     h  headword, no blank in it
+//        h     1  ' '
+//      h+1     d  description, no blank in it
+//          [   1  ' '                            optional, with the additions
+//              a  additions, may hold blanks ]
+//        .     1  NUL
+//        .     .  NUL bytes up to 47
 //
 //   6b 6f 74 20 73 31 20 28 78 29 00 00 .. 00     "kot s1 (x)": additions "(x)"
+//   6b 6f 74 20 73 32 00 00 .. 00                 "kot s2": no additions
+//
+// The records ascend by headword, then description, under stringcmp, and no
+// two are equal in both. The merge copies a backup record as it read it, all
+// 47 bytes, additions included; it writes a working-table entry as headword,
+// blank, description, NUL and zero bytes. It orders a backup record by its
+// headword and description split as wczytaj splits them.
+//
+// Reading a record never goes past its 47 bytes: the headword ends at the
+// first blank or NUL, or is cut to 46 characters when there is neither; the
+// description runs to the next blank or NUL and is cut to 21 characters
+// (slowopis), the additions run to the NUL and are cut to 15 (slowdodatki).
+//
+// Failures. A dictionary that exists but cannot be opened is never replaced
+// by an empty one. A rotation that cannot complete is undone, so the
+// dictionary stays where and what it was. A merge whose writing fails
+// removes the half-written dictionary and renames the backup back: the
+// dictionary then holds what it held before the rotation (the new pairs are
+// lost, with a message). Rotation and merge always run to their end; they
+// never stop for a terminating signal.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +42,8 @@
 
 namespace kep {
 
-constexpr int kSlowRekord = 47;
+constexpr int kSlowRekord = 47;        // bytes of one dictionary record
+constexpr int kSlowDodatki = 16;       // capacity of slowdodatki: 15 characters
 
 extern std::FILE* slowfile;           // the dictionary stream
 extern int slowfil;                   // 1 while slowfile is open
@@ -26,25 +53,38 @@ extern std::int32_t slowcurrentsize;  // records of the file being read
 extern std::int32_t nowyslow;         // 1: the dictionary was just created, the next merge writes the table alone
 extern std::int32_t modified;         // 1: the working table holds confirmations; lookups scan it first
 extern std::int32_t sizofhas;         // record size, 47
-extern char slowfhaslowa[47];         // the record read last; after the split its headword
+extern char slowfhaslowa[kSlowRekord];  // the record read last; after the split its headword
 extern char slowopis[22];             // its description
-extern char slowdodatki[16];          // its additions, or "?" for a hit in the working table
+extern char slowdodatki[kSlowDodatki];  // its additions, or "?" for a hit in the working table
+extern void (*slowsonda)(int n);      // test seam: told each record number wczytaj is asked for; null in the program
 
-// Opens the dictionary for a base build with dictionary writing on.
+// Opens the dictionary for a base build with dictionary writing on: a
+// missing one is created ("Nowy słownik"), an existing one rotated at once.
+// When the dictionary can be neither opened nor rotated, dictionary writing
+// is turned off (bezslow = 1) after a message. Empties the working table.
 void slowstart();
-// Opens the dictionary for lookups on entering the analyser menu.
+// Opens the dictionary for lookups on entering the analyser menu and reports
+// its record count; a missing one is created empty.
 void slowstart1();
-// Rotation: the dictionary becomes the backup and a new empty dictionary is
-// open for writing. Returns 1 on success; 0 after a message when the
-// dictionary could not be moved or the backup not opened, the files then
-// being left as they were.
+// Opens the dictionary for lookups without a word (mode "rb", the count in
+// slowcurrentsize, nowyslow = 0). 0 when it cannot be opened: then no
+// record is read.
+int otworzslow();
+// Rotation: the dictionary becomes the backup (replacing an older one) and a
+// new empty dictionary is open for writing; slowcurrentsize is the backup's
+// record count. Returns 1 on success; 0 after a message when the dictionary
+// could not be moved, the new one not created or the backup not opened, the
+// dictionary then being left as it was.
 int changeslow();
 // Writes the merge of the backup and the working table into slowfile and
-// empties the table.
-void mergesl();
-// mergesl, then closes the dictionary.
-void flushslow();
-// Reads record n and splits it into slowfhaslowa, slowopis, slowdodatki.
+// empties the table. 1 on success; 0 when slowfile is not a new dictionary
+// open for writing (nothing written), or after a failed write (see
+// Failures above).
+int mergesl();
+// mergesl, then closes the dictionary; 1 when all of it reached the file.
+int flushslow();
+// Reads record n and splits it into slowfhaslowa, slowopis, slowdodatki. A
+// record that cannot be read (or only in part) leaves what the buffer held.
 void wczytaj(int n);
 // 1 when the pair (fhaslowa, opis) is confirmed, else 0.
 int czywslowniku();

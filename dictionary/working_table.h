@@ -2,9 +2,17 @@
 // memory as a chain ordered by stringcmp, merged into the dictionary file in
 // one pass when the analyser menu is left or a base build ends.
 //
-// Byte contents of a filled slot, which the merge relies on:
+// Byte contents of a filled slot:
 //   lemma  headword, NUL, blanks up to byte 30, zeros in bytes 31..46
 //   desc   description, NUL, blanks up to byte 7; later bytes untouched
+// e.g. (kot, s2):
+//   lemma  6b 6f 74 00 20 x 27 00 x 16      "kot", NUL, 27 blanks, 16 zeros
+//   desc   73 32 00 20 20 20 20 20 ..       "s2", NUL, 5 blanks, then as before
+//
+// Every pair in the table can be written as one dictionary record
+// (headword ' ' description NUL, 47 bytes at most) and split back unchanged:
+// neither text holds a blank and the description has at most 21 characters,
+// the most a looked-up description can hold.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +33,24 @@ extern std::int32_t slowfree;      // slots in use; the next entry goes to slot 
 extern std::int32_t begchain;      // slot of the first entry, meaningful while slowfree > 0
 
 // Adds the pair in order unless it is present. Returns 1 when the pair is in
-// the table afterwards, 0 when it was refused (the table is full, or the pair
-// cannot be stored as a dictionary record).
+// the table afterwards (added or already there). A pair that cannot be stored
+// as a dictionary record is refused with a message and 0. When the table is
+// full (only confirmations in the analyser can find it so) the table is first
+// merged into the dictionary at once: rotation, merge, and the new dictionary
+// reopened for lookups; 0 when the rotation fails.
 int dosl(const char* lemma, const char* desc);
 // From the builder: the pair of the current example form (FORM, fhaslowa,
-// wiersz, rekord.typ); merges and rotates when the table is full.
+// wiersz, rekord.typ); merges and rotates when the table is full. A rotation
+// that fails turns dictionary writing off (bezslow = 1) for the rest of the
+// build.
 void doslownika();
-// Empties the table.
+// Empties the table; slot contents stay.
 void cleanslow();
+
+// The walk of the chain in order: its first slot, or -1 when the table is
+// empty; then the slot after e, or -1 after the last. A link that leaves the
+// slots in use ends the walk.
+std::int32_t pierwszy();
+std::int32_t nastepny(std::int32_t e);
 
 }  // namespace kep

@@ -18,6 +18,8 @@ void analizujkandydata();
 void piszblok();
 // The empty block into the results file.
 void piszpustyblok();
+// Closes the results file and the unrecognised-forms file.
+void zamknijwyniki();
 // The menu, entered with "a" from the main menu.
 void menuanalizy();
 

@@ -1,17 +1,136 @@
 #include "shell/file_analysis.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "analysis/matching.h"
+#include "analysis/special_endings.h"
+#include "analysis/word_reader.h"
+#include "common/console.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "shell/analyser_menu.h"
+#include "shell/startup.h"
+
 namespace kep {
 
-char filename[20];
+char filename[kNazwaWsad];
 long ileform;
 long ilewlasnych;
 long ilezlych;
 struct tms buf1, buf2;
 long lrzecz1, lrzecz2;
 
-// TODO(shell): not yet written.
-long czasstart() { return 0; }
-void czasstop(const char*) {}
-void analizapliku(int, char**) {}
+namespace {
+
+// The name of the text: from the command line in batch mode, else typed at
+// the prompt; "dane.kep" when none is given.
+void nazwa() {
+  if (batch) {
+    strcopy(plikwsadowy != nullptr ? plikwsadowy : "dane.kep", filename);
+    return;
+  }
+  pisz("\nNazwa pliku z tekstem [dane.kep]: ");
+  if (!czytaj(filename, kNazwa)) filename[0] = '\0';
+  stripnewlines(filename);
+  if (filename[0] == '\0') strcopy("dane.kep", filename);
+}
+
+// Analyses the word read last, written into the results files.
+void slowo() {
+  if (wybor("/=+$", nawias[0])) {
+    ++ileform;
+    ++ilewlasnych;
+    piszpustyblok();
+    return;
+  }
+  strcopy(INFORM, formy[0].form);
+  formy[0].split[0] = '\0';
+  jestform = 1;
+  if (sspec == 1) sprawdzspec();
+  if (formy[0].form[0] == '\0') return;
+  ++ileform;
+  ilewyn = 0;
+  for (ktora = jestform - 1; ktora >= 0; --ktora) {
+    strcopy(formy[ktora].form, FORM);
+    slowonly = tylkowlasne == 1 ? 1 : 0;
+    analizujkandydata();
+  }
+  if (ilewyn > 0) {
+    piszblok();
+  } else {
+    std::fprintf(brakfile, "%s\n", formy[0].form);
+    ++ilezlych;
+    piszpustyblok();
+  }
+}
+
+}  // namespace
+
+long czasstart() {
+  lrzecz1 = static_cast<long>(times(&buf1));
+  return lrzecz1;
+}
+
+void czasstop(const char* tytul) {
+  lrzecz2 = static_cast<long>(times(&buf2));
+  pisz("\n%s:\nrzeczywisty %.2f,\nCPU użytkowy %.2f,\nCPU systemowy %.2f\n", tytul, (lrzecz2 - lrzecz1) / 100.0,
+       static_cast<double>(buf2.tms_utime - buf1.tms_utime) / 100.0,
+       static_cast<double>(buf2.tms_stime - buf1.tms_stime) / 100.0);
+}
+
+void analizapliku() {
+  if (batch && plikwsadowy != nullptr && dlugosc(plikwsadowy, kNazwaWsad) >= static_cast<std::size_t>(kNazwaWsad)) {
+    pisz("\nZa długa nazwa pliku z tekstem.\n");
+    std::exit(-1);
+  }
+  nazwa();
+  Infile = std::fopen(filename, "r");
+  if (Infile == nullptr) {
+    pisz("\nBrak zbioru: %s \n", filename);
+    if (batch) std::exit(-1);
+    return;
+  }
+  Infi = 1;
+  wynfile = std::fopen("wyniki.kep", "a");
+  brakfile = std::fopen("brak$$$.kep", "a");
+  if (wynfile == nullptr || brakfile == nullptr) {
+    // Analysing into nothing would lose the whole run: say so and stop.
+    pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
+    zamknijwyniki();
+    std::fclose(Infile);
+    Infile = nullptr;
+    Infi = 0;
+    if (batch) std::exit(-1);
+    return;
+  }
+  alarm(20);
+  ileform = ilezlych = ilewlasnych = 0;
+  czasstart();
+  std::fflush(ekran);
+  std::setvbuf(ekran, nullptr, _IONBF, 0);
+
+  int koniec;
+  do {
+    koniec = gs(INFORM, nawias, Infile);
+    slowo();
+    kropka();
+    sprawdzsygnal();
+  } while (koniec != -1);
+
+  alarm(0);
+  pisz("\n");
+  zamknijwyniki();
+  pisz("\nZanalizowano %ld form.\n", ileform);
+  pisz("\nPominieto im. wl. i skrot. %ld.\n", ilewlasnych);
+  pisz("\nNie rozpoznano %ld form.\n", ilezlych);
+  czasstop("Czas analizy zbioru");
+  std::fclose(Infile);
+  Infile = nullptr;
+  Infi = 0;
+  if (batch) batchpom = 1;
+}
 
 }  // namespace kep

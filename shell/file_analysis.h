@@ -13,7 +13,10 @@
 
 namespace kep {
 
-extern char filename[20];  // name of the text file, at most 19 characters
+constexpr int kNazwa = 20;       // a typed text name: at most 19 characters
+constexpr int kNazwaWsad = 4096;  // a text named on the command line: at most 4095
+
+extern char filename[kNazwaWsad];  // name of the text file
 extern long ileform;       // words counted
 extern long ilewlasnych;   // words skipped by their note
 extern long ilezlych;      // words without interpretations
@@ -23,6 +26,6 @@ extern long lrzecz1, lrzecz2;  // elapsed-time readings at the start and the end
 long czasstart();
 void czasstop(const char* tytul);
 // The command "f".
-void analizapliku(int argc, char** argv);
+void analizapliku();
 
 }  // namespace kep

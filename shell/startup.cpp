@@ -112,6 +112,15 @@ void kropka() {
   piszznak('.');
 }
 
+int wybor(const char* klawisze, char c) { return c != '\0' && std::strchr(klawisze, c) != nullptr; }
+
+void zamknijbaze() {
+  zamknij(slowfile, slowfil);
+  zamknij(slowbakfile, slowbak);
+  zamknij(Bazafile, Bazafil);
+  zamknij(hashfile, hashfil);
+}
+
 void printm1() {
   pisz("   ? - niniejsza lista");
   pisz("\n   i - mini-info");
@@ -167,7 +176,7 @@ int kep99(int argc, char** argv) {
       strcopy(batchpom == 0 ? "a" : "/", cakey);
     else
       czytajmenu("KEP99> ", cakey);
-    while (std::strchr("?/aib", cakey[0]) == nullptr || cakey[0] == '\0') czytajmenu("KEP99> ", cakey);
+    while (!wybor("?/aib", cakey[0])) czytajmenu("KEP99> ", cakey);
     switch (cakey[0]) {
       case '/':
         if (!batch) pisz(" - moment ... \n");
@@ -188,10 +197,7 @@ int kep99(int argc, char** argv) {
     }
   }
 
-  zamknij(slowfile, slowfil);
-  zamknij(slowbakfile, slowbak);
-  zamknij(Bazafile, Bazafil);
-  zamknij(hashfile, hashfil);
+  zamknijbaze();
   return 0;
 }
 

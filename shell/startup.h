@@ -26,6 +26,11 @@ void printm1();
 // Reads one menu line into buf (10 bytes) after writing prompt; at the end of
 // input buf becomes "/", so every menu ends as its "/" command does.
 void czytajmenu(const char* prompt, char* buf);
+// 1 when c is one of the menu's command characters (never for NUL).
+int wybor(const char* klawisze, char c);
+// Closes whichever of the dictionary, its backup, the record file and the
+// hash file are open, in that order, and clears their flags.
+void zamknijbaze();
 // The whole program.
 int kep99(int argc, char** argv);
 

@@ -1,0 +1,169 @@
+#include "analysis/word_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/state.h"
+#include "tests/support/scratch.h"
+
+namespace kep {
+namespace {
+
+struct Wywolanie {
+  std::string word, note;
+  int ret;
+  bool operator==(const Wywolanie&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Wywolanie& w) {
+  return o << "{\"" << w.word << "\", \"" << w.note << "\", " << w.ret << "}";
+}
+
+// Reads the whole input with gs, call after call, collecting what each call
+// returned and everything echoed into the results file.
+struct Odczyt {
+  std::vector<Wywolanie> calls;
+  std::string echo;
+};
+
+Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr) {
+  char* buf = nullptr;
+  std::size_t len = 0;
+  std::FILE* old = wynfile;
+  wynfile = open_memstream(&buf, &len);
+  std::string bytes = input;
+  std::FILE* f = stream;
+  if (f == nullptr)
+    f = bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");
+  Odczyt o;
+  for (int guard = 0; guard < 100; ++guard) {
+    char word[31], note[8];
+    int r = gs(word, note, f);
+    o.calls.push_back({word, note, r});
+    if (r == -1) break;
+  }
+  std::fclose(wynfile);
+  o.echo.assign(buf, len);
+  std::free(buf);
+  wynfile = old;
+  if (stream == nullptr) std::fclose(f);
+  return o;
+}
+
+const std::string k30 = "abcdefghijklmnopqrstuvwxyzabcd";  // 30 letters
+const std::string k35 = k30 + "efghi";                      // 35 letters
+
+struct Przypadek {
+  const char* name;
+  std::string input;
+  std::vector<Wywolanie> calls;
+  std::string echo;
+};
+
+TEST(GsTest, ReadsWordsNotesCommentsAndEchoesTheText) {
+  const Przypadek cases[] = {
+      {"sentence", "Ala ma kota.\n", {{"ala", "", 0}, {"ma", "", 0}, {"kota", "", 0}, {"", "", -1}}, "Ala ma kota.\n"},
+      {"polish capitals", "ŻÓŁW\n", {{"żółw", "", 0}, {"", "", -1}}, "ŻÓŁW\n"},
+      {"other letters dropped", "Über\n", {{"ber", "", 0}, {"", "", -1}}, "Über\n"},
+      {"non-letters inside and before", "e-mail 123 kot\n", {{"email", "", 0}, {"kot", "", 0}, {"", "", -1}},
+       "e-mail 123 kot\n"},
+      {"byte FF is no end", "a\xFF" "b\n", {{"ab", "", 0}, {"", "", -1}}, "a\xFF" "b\n"},
+      {"CR LF after a word", "kot\r\n", {{"kot", "", 0}, {"", "", 0}, {"", "", -1}}, "kot\n"},
+      {"blank before CR", "kot \r\n", {{"kot", "", 0}, {"", "", 0}, {"", "", 0}, {"", "", -1}}, "kot \r\n"},
+      {"comment glued to a word", "kot%uwaga\n", {{"kot", "", 0}, {"", "", 0}, {"", "", -1}}, "kot%%uwaga\n"},
+      {"note of a word", "kot[=]\n", {{"kot", "=", 0}, {"", "", 0}, {"", "", -1}}, "kot[=]\n\n"},
+      {"note after a blank", "kot [/]\n", {{"kot", "", 0}, {"", "/", 0}, {"", "", 0}, {"", "", -1}},
+       "kot [/]\n\n"},
+      {"note with a line end", "kot[a\nb]", {{"kot", "a\nb", 0}, {"", "", -1}}, "kot[a\nb]\n"},
+      {"35 letters", k35 + " ala\n", {{k30, "", 0}, {"ala", "", 0}, {"", "", -1}}, k30 + "<-efghi ala\n"},
+      {"last word without a line end", "Ala kota", {{"ala", "", 0}, {"kota", "", -1}}, "Ala kota"},
+      {"text ends inside a comment", "kot %uwaga", {{"kot", "", 0}, {"", "", -1}}, "kot %uwaga"},
+      {"text ends inside a note", "kot [=ab", {{"kot", "", 0}, {"", "=ab", -1}}, "kot [=ab]\n"},
+      {"long note stored cut", "kot[abcdefghij]\n", {{"kot", "abcdefg", 0}, {"", "", 0}, {"", "", -1}},
+       "kot[abcdefghij]\n\n"},
+      {"empty text", "", {{"", "", -1}}, ""},
+      // A word of exactly 30 letters ends like any other word.
+      {"30 letters and a blank", k30 + " ala\n", {{k30, "", 0}, {"ala", "", 0}, {"", "", -1}}, k30 + " ala\n"},
+      {"30 letters and CR LF", k30 + "\r\nala\n", {{k30, "", 0}, {"", "", 0}, {"ala", "", 0}, {"", "", -1}},
+       k30 + "\nala\n"},
+      {"30 letters and a comment", k30 + "%x y\nala\n", {{k30, "", 0}, {"", "", 0}, {"ala", "", 0}, {"", "", -1}},
+       k30 + "%%x y\nala\n"},
+      {"30 letters and a note", k30 + "[+]\n", {{k30, "+", 0}, {"", "", 0}, {"", "", -1}}, k30 + "[+]\n\n"},
+      {"30 letters at the end", k30, {{k30, "", -1}}, k30},
+      {"31st character a non-letter", k30 + ".x y\n", {{k30, "", 0}, {"y", "", 0}, {"", "", -1}},
+       k30 + "<-.x y\n"},
+      // A comment or a note right after an overlong word is kept as such.
+      {"35 letters and a comment", k35 + "%x y\nala\n", {{k30, "", 0}, {"", "", 0}, {"ala", "", 0}, {"", "", -1}},
+       k30 + "<-efghi%%x y\nala\n"},
+      {"35 letters and a note", k35 + "[=]\n", {{k30, "=", 0}, {"", "", 0}, {"", "", -1}}, k30 + "<-efghi[=]\n\n"},
+      {"35 letters at the end", k35, {{k30, "", -1}}, k30 + "<-efghi"},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    Odczyt o = czytajwszystko(c.input);
+    EXPECT_EQ(o.calls, c.calls);
+    EXPECT_EQ(o.echo, c.echo);
+  }
+}
+
+TEST(GsTest, NothingEchoedWithoutAResultsFile) {
+  std::FILE* old = wynfile;
+  wynfile = nullptr;
+  std::string bytes = "Kot[=] ma\n";
+  std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
+  char word[31], note[8];
+  EXPECT_EQ(gs(word, note, f), 0);
+  EXPECT_STREQ(word, "kot");
+  EXPECT_STREQ(note, "=");
+  std::fclose(f);
+  wynfile = old;
+}
+
+TEST(GsTest, KeyboardShowsLettersLowercasedAndTheNote) {
+  struct {
+    const char* typed;
+    const char* screen;
+    std::vector<Wywolanie> calls;
+    const char* echo;
+  } cases[] = {
+      {"KoT.[=x]\n", "kot[=x]", {{"kot", "=x", 0}}, "KoT.[=x]\n"},
+      {"Ab%Uwaga\nc\n", "abUwaga\nc", {{"ab", "", 0}, {"", "", 0}, {"c", "", 0}}, "Ab%%c\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::Keyboard kbd(c.typed);
+    test::Capture screen;
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* old = wynfile;
+    wynfile = open_memstream(&buf, &len);
+    std::vector<Wywolanie> calls;
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      char word[31], note[8];
+      int r = gs(word, note, klawiatura);
+      calls.push_back({word, note, r});
+    }
+    std::fclose(wynfile);
+    wynfile = old;
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(std::string(buf, len), c.echo);
+    EXPECT_EQ(screen.text(), c.screen);
+    std::free(buf);
+  }
+}
+
+TEST(MalaliteraTest, LowercasesTheLettersOfWords) {
+  const std::pair<int, int> cases[] = {
+      {'A', 'a'}, {'Z', 'z'}, {'q', 'q'}, {0xA1, 0xB1}, {0xC6, 0xE6}, {0xCA, 0xEA}, {0xA3, 0xB3},
+      {0xD1, 0xF1}, {0xD3, 0xF3}, {0xA6, 0xB6}, {0xAC, 0xBC}, {0xAF, 0xBF}, {0xBF, 0xBF}, {0xDC, 0},  // Ü
+      {'1', 0},   {'@', 0},   {'[', 0},     {0xFF, 0},
+  };
+  for (auto [c, small] : cases) EXPECT_EQ(malalitera(c), small) << c;
+}
+
+}  // namespace
+}  // namespace kep

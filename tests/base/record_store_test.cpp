@@ -1,0 +1,248 @@
+#include "base/record_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/state.h"
+#include "tests/support/scratch.h"
+
+namespace kep {
+namespace {
+
+using test::Capture;
+using test::readfile;
+using test::Scratch;
+using test::writefile;
+
+// Closes the base files a test left open.
+void zamknijbaze() {
+  if (Bazafile != nullptr) std::fclose(Bazafile);
+  if (hashfile != nullptr) std::fclose(hashfile);
+  Bazafile = nullptr;
+  hashfile = nullptr;
+  Bazafil = 0;
+  hashfil = 0;
+}
+
+class RecordStoreTest : public ::testing::Test {
+ protected:
+  ~RecordStoreTest() override { zamknijbaze(); }
+  Scratch s;
+};
+
+// A hash file with the given slot values followed by the closing 0.
+std::string plikhash(const std::vector<long>& sloty) {
+  std::string t;
+  for (long v : sloty) t += "\n" + std::to_string(v);
+  return t + "\n0";
+}
+
+std::vector<long> pusta() { return std::vector<long>(kSloty, -1); }
+
+TEST(HashTest, KnownValues) {
+  const struct {
+    const char* key;
+    int slot;
+  } cases[] = {
+      {"", 1},
+      {"a", 1},
+      {"ab", 98},
+      {"abc", 875},
+      {".ami", 2278},
+      {".amy", 2278},                // only the last character differs
+      {"ąb", 178},                   // 0xB1 enters unsigned
+      {"abcdefghijklmnop", 25666},   // bits shifted above 32 are lost
+      {"\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xffx", 27752},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hash(c.key), c.slot) << c.key;
+}
+
+TEST_F(RecordStoreTest, RecordIsWrittenLittleEndianAtItsPositionAndReadBack) {
+  Bazafile = std::fopen(gdziebaza, "w+");
+  ASSERT_NE(Bazafile, nullptr);
+  Bazafil = 1;
+  rekordini();
+  rekord.first = 0x01020304;
+  rekord.typ = 2;
+  rekord.nextkey = -2;
+  rekord.more = 1;
+  std::memcpy(rekord.key(), "klucz", 6);
+  std::memcpy(rekord.sub(), "A1", 3);
+  wpiszrekord(2);  // past the end: the file grows to three records
+
+  std::string b = readfile(gdziebaza);
+  ASSERT_EQ(b.size(), 3u * 112);
+  EXPECT_EQ(b.substr(0, 224), std::string(224, '\0'));
+  std::string r = b.substr(224);
+  EXPECT_EQ(r.substr(0, 24), std::string("\x04\x03\x02\x01\0\0\0\0\x02\0\0\0\xfe\xff\xff\xff\x01\0\0\0\0\0\0\0", 24));
+  EXPECT_EQ(r.substr(24, 22), std::string("klucz\0", 6) + std::string(16, ' '));
+  EXPECT_EQ(r.substr(46, 43), std::string(43, ' '));
+  EXPECT_EQ(r.substr(89, 23), std::string("A1\0", 3) + std::string(18, ' ') + std::string(2, '\0'));
+
+  rekordini();
+  rekord.typ = 0;
+  wezrekord(2);
+  EXPECT_EQ(rekord.first, 0x01020304);
+  EXPECT_EQ(rekord.typ, 2);
+  EXPECT_EQ(rekord.nextkey, -2);
+  EXPECT_EQ(rekord.more, 1);
+  EXPECT_STREQ(rekord.key(), "klucz");
+  EXPECT_STREQ(rekord.sub(), "A1");
+  EXPECT_EQ(ilerekordow(), 3);
+}
+
+TEST_F(RecordStoreTest, ReadPastTheEndLeavesThePreparedRecord) {
+  Bazafile = std::fopen(gdziebaza, "w+");
+  ASSERT_NE(Bazafile, nullptr);
+  Bazafil = 1;
+  rekordini();
+  rekord.first = rekord.nextkey = rekord.more = 7;
+  rekord.typ = 1;
+  std::memset(rekord.key(), 'x', 10);
+  wpiszrekord(0);
+
+  for (int n : {1, 5}) {
+    rekord.first = rekord.nextkey = rekord.more = 9;
+    std::memset(rekord.tekst, 'y', kTekst - 2);
+    rekordini();
+    wezrekord(n);
+    EXPECT_EQ(rekord.first, 0) << n;
+    EXPECT_EQ(rekord.nextkey, 0) << n;
+    EXPECT_EQ(rekord.more, 0) << n;
+    EXPECT_EQ(rekord.typ, 1) << n;  // rekordini leaves typ alone
+    EXPECT_EQ(std::string(rekord.tekst, kTekst), std::string(kTekst - 2, ' ') + std::string(2, '\0')) << n;
+  }
+}
+
+TEST_F(RecordStoreTest, ShortReadKeepsTheBytesNotRead) {
+  // One whole record, then 16 bytes of a second one.
+  std::string b(112, '\0');
+  b += std::string("\x05\0\0\0\0\0\0\0\x01\0\0\0\x06\0\0\0", 16);
+  writefile(gdziebaza, b);
+  Bazafile = std::fopen(gdziebaza, "r");
+  ASSERT_NE(Bazafile, nullptr);
+  rekordini();
+  rekord.more = 3;
+  wezrekord(1);
+  EXPECT_EQ(rekord.first, 5);
+  EXPECT_EQ(rekord.typ, 1);
+  EXPECT_EQ(rekord.nextkey, 6);
+  EXPECT_EQ(rekord.more, 3);
+  EXPECT_EQ(ilerekordow(), 1);
+}
+
+TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {
+  for (auto& v : hashtable) v = -1;
+  hashtable[1] = 0;
+  hashtable[2278] = 3;
+  hashtable[kSloty - 1] = 2;
+  std::FILE* f = std::fopen(gdziehash, "w");
+  ASSERT_NE(f, nullptr);
+  zapiszhash(f);
+  std::fclose(f);
+
+  std::string t = readfile(gdziehash);
+  std::vector<long> sloty = pusta();
+  sloty[1] = 0;
+  sloty[2278] = 3;
+  sloty[kSloty - 1] = 2;
+  EXPECT_EQ(t, plikhash(sloty));  // 32680 numbers, newline first, none at the end
+  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), kSloty + 1);
+
+  for (auto& v : hashtable) v = 5;
+  f = std::fopen(gdziehash, "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(wczytajhash(f, 4), 1);
+  std::fclose(f);
+  for (int i = 0; i < kSloty; ++i) ASSERT_EQ(hashtable[i], sloty[i]) << i;
+}
+
+TEST_F(RecordStoreTest, DamagedHashFileIsRefusedAndTableKept) {
+  std::vector<long> dobra = pusta();
+  dobra[7] = 3;
+  std::string kilka = plikhash(dobra);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"too few numbers", [] { std::string t; for (int i = 1; i < kSloty; ++i) t += "\n-1"; return t; }()},
+      {"garbage", kilka.substr(0, 500) + "x" + kilka.substr(500)},
+      {"cut in the middle", kilka.substr(0, kilka.size() / 2)},
+      {"record number 4 of 4", plikhash([] { auto v = pusta(); v[9] = 4; return v; }())},
+      {"below -1", plikhash([] { auto v = pusta(); v[9] = -2; return v; }())},
+      {"beyond 32 bits", plikhash([] { auto v = pusta(); v[9] = 4294967296L; return v; }())},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < kSloty; ++i) hashtable[i] = i;
+    writefile(gdziehash, c.text);
+    std::FILE* f = std::fopen(gdziehash, "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(wczytajhash(f, 4), 0) << c.name;
+    std::fclose(f);
+    bool same = true;
+    for (int i = 0; i < kSloty; ++i) same = same && hashtable[i] == i;
+    EXPECT_TRUE(same) << c.name;
+  }
+  writefile(gdziehash, kilka);
+  std::FILE* f = std::fopen(gdziehash, "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(wczytajhash(f, 4), 1);
+  std::fclose(f);
+  EXPECT_EQ(hashtable[7], 3);
+}
+
+TEST_F(RecordStoreTest, InizbioryOpensRecordFileOnceAndRetriesTheHashFile) {
+  {
+    Capture c;
+    EXPECT_EQ(inizbiory(), 0);
+    EXPECT_EQ(c.text(), "\nBaza jest niedostępna!\n");
+    EXPECT_EQ(Bazafil, 0);
+  }
+  writefile(gdziebaza, std::string(112, ' '));
+  {
+    Capture c;
+    EXPECT_EQ(inizbiory(), 0);
+    EXPECT_EQ(c.text(), "\nNie ma tablicy hash. Sprawdź kompletność bazy!");
+    EXPECT_EQ(Bazafil, 1);
+    EXPECT_EQ(hashfil, 0);
+  }
+  std::FILE* otwarty = Bazafile;
+  // The record file is gone now: a second call that reopened it would fail.
+  ASSERT_EQ(unlink(gdziebaza), 0);
+  std::vector<long> sloty = pusta();
+  sloty[98] = 0;
+  writefile(gdziehash, plikhash(sloty));
+  for (auto& v : hashtable) v = 0;
+  {
+    Capture c;
+    EXPECT_EQ(inizbiory(), 1);
+    EXPECT_EQ(c.text(), "");
+  }
+  EXPECT_EQ(Bazafile, otwarty);
+  EXPECT_EQ(hashfil, 1);
+  EXPECT_EQ(hashtable[0], -1);
+  EXPECT_EQ(hashtable[98], 0);
+  EXPECT_EQ(inizbiory(), 1);  // loaded: nothing more is opened
+}
+
+TEST_F(RecordStoreTest, InizbioryRefusesADamagedHashFile) {
+  writefile(gdziebaza, std::string(112, ' '));
+  std::vector<long> sloty = pusta();
+  sloty[98] = 1;  // the record file holds record 0 only
+  writefile(gdziehash, plikhash(sloty));
+  Capture c;
+  EXPECT_EQ(inizbiory(), 0);
+  EXPECT_EQ(c.text(), "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!");
+  EXPECT_EQ(Bazafil, 1);
+  EXPECT_EQ(hashfil, 0);
+}
+
+}  // namespace
+}  // namespace kep

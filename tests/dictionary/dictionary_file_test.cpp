@@ -1,0 +1,479 @@
+#include "dictionary/dictionary_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/collation.h"
+#include "dictionary/working_table.h"
+#include "tests/dictionary/dictionary_fixture.h"
+
+namespace kep::test {
+namespace {
+
+using Teksty = std::vector<std::string>;
+
+std::vector<int> proby;
+void sonda(int n) { proby.push_back(n); }
+
+using DictionaryFileTest = DictionaryTest;
+
+// Rotates an existing dictionary holding `backup`, as leaving the analyser
+// menu does, and adds `chain` to the working table.
+void prepare(const Teksty& backup, const std::vector<std::pair<const char*, const char*>>& chain) {
+  writefile(gdzieslow, recs(backup));
+  nowyslow = 0;
+  ASSERT_EQ(changeslow(), 1);
+  for (const auto& [h, d] : chain) ASSERT_EQ(dosl(h, d), 1);
+}
+
+TEST_F(DictionaryFileTest, RecordSplit) {
+  const std::string bez(kSlowRekord, 'k');  // no blank, no NUL
+  const struct {
+    std::string bajty;
+    std::string haslo;
+    std::string opis;
+    std::string dodatki;
+  } przypadki[] = {
+      {rec("kot s1"), "kot", "s1", ""},
+      {rec("kot s1 (x)"), "kot", "s1", "(x)"},
+      {rec("kot s1 a b c"), "kot", "s1", "a b c"},
+      {rec("kot"), "kot", "", ""},
+      {rec("kot "), "kot", "", ""},
+      {rec(" s1"), "", "s1", ""},
+      {rec("kot " + std::string(30, 'd')), "kot", "ddddddddddddddddddddd", ""},
+      {rec("kot s1 " + std::string(30, 'e')), "kot", "s1", "eeeeeeeeeeeeeee"},
+      {bez, std::string(46, 'k'), "", ""},
+      {std::string(46, 'k') + ' ', std::string(46, 'k'), "", ""},
+      {"kot " + std::string(43, 'd'), "kot", "ddddddddddddddddddddd", ""},
+      {"kot s1 " + std::string(40, 'e'), "kot", "s1", "eeeeeeeeeeeeeee"},
+  };
+  std::string plik;
+  for (const auto& p : przypadki) plik += p.bajty;
+  writefile(gdzieslow, plik);
+  slowfile = std::fopen(gdzieslow, "rb");
+  slowfil = 1;
+  int n = 0;
+  for (const auto& p : przypadki) {
+    wczytaj(++n);
+    EXPECT_EQ(slowfhaslowa, p.haslo) << n;
+    EXPECT_EQ(slowopis, p.opis) << n;
+    EXPECT_EQ(slowdodatki, p.dodatki) << n;
+  }
+  // Past the end: nothing read, the last record stays.
+  wczytaj(1);
+  wczytaj(n + 1);
+  EXPECT_STREQ(slowfhaslowa, "kot");
+  EXPECT_STREQ(slowopis, "s1");
+  EXPECT_STREQ(slowdodatki, "");
+}
+
+TEST_F(DictionaryFileTest, BinarySearchProbes) {
+  const Teksty trzy = {"b x", "d x", "f x"};
+  const struct {
+    int s;
+    const char* haslo;
+    int wynik;
+    std::vector<int> proby;
+  } przypadki[] = {
+      {1, "b", 1, {1}},
+      {1, "c", 0, {1, 1}},
+      {1, "a", 0, {1, 1}},
+      {2, "d", 1, {1, 2}},
+      {3, "f", 1, {2, 2, 3}},
+      {3, "b", 1, {2, 1}},
+      {3, "a", 0, {2, 1, 1}},
+      {3, "g", 0, {2, 2, 3}},
+      {3, "e", 0, {2, 2, 3}},
+  };
+  for (const auto& p : przypadki) {
+    closestreams();
+    writefile(gdzieslow, recs(Teksty(trzy.begin(), trzy.begin() + p.s)));
+    batch = 1;
+    {
+      Capture out;
+      slowstart1();
+    }
+    ASSERT_EQ(slowcurrentsize, p.s);
+    proby.clear();
+    slowsonda = sonda;
+    EXPECT_EQ(lookup(p.haslo, "x"), p.wynik) << p.s << " " << p.haslo;
+    slowsonda = nullptr;
+    EXPECT_EQ(proby, p.proby) << p.s << " " << p.haslo;
+  }
+}
+
+TEST_F(DictionaryFileTest, LookupScansTheTableFirstWhileModified) {
+  writefile(gdzieslow, recs({"kot s1 (x)"}));
+  batch = 1;
+  Capture out;
+  slowstart1();
+  ASSERT_EQ(dosl("pies", "s2"), 1);
+  EXPECT_EQ(lookup("pies", "s2"), 0);  // not modified: the table is not looked at
+  modified = 1;
+  EXPECT_EQ(lookup("pies", "s2"), 1);
+  EXPECT_STREQ(slowdodatki, "?");
+  EXPECT_EQ(lookup("kot", "s1"), 1);
+  EXPECT_STREQ(slowdodatki, "(x)");
+  EXPECT_EQ(lookup("kot", "s2"), 0);
+}
+
+TEST_F(DictionaryFileTest, MergeInterleavesBackupAndChain) {
+  prepare({"ala x", "kot s2", "mama a"}, {{"aaa", "b"}, {"kot", "s1"}, {"kot", "s2"}, {"zeta", "a"}});
+  EXPECT_EQ(slowcurrentsize, 3);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), recs({"aaa b", "ala x", "kot s1", "kot s2", "mama a", "zeta a"}));
+  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(slowfil, 0);
+  EXPECT_EQ(bak(), recs({"ala x", "kot s2", "mama a"}));
+}
+
+// A backup record is copied as it was read: its additions and whatever
+// follows its NUL.
+TEST_F(DictionaryFileTest, MergeKeepsBackupRecordsWhole) {
+  std::string zadodatkami = rec("kot s1 (x) y");
+  zadodatkami[40] = 'Z';
+  writefile(gdzieslow, zadodatkami + rec("mama a"));
+  nowyslow = 0;
+  ASSERT_EQ(changeslow(), 1);
+  ASSERT_EQ(dosl("kot", "s1"), 1);  // the same pair: written once, from the backup
+  ASSERT_EQ(dosl("kot", "s0"), 1);
+  ASSERT_EQ(dosl("kota", "s1"), 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), rec("kot s0") + zadodatkami + rec("kota s1") + rec("mama a"));
+}
+
+TEST_F(DictionaryFileTest, MergeWithOneSideEmpty) {
+  prepare({"ala x", "kot s2"}, {});
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), recs({"ala x", "kot s2"}));
+
+  closestreams();
+  prepare({}, {{"kot", "s2"}, {"ala", "x"}});
+  EXPECT_EQ(slowcurrentsize, 0);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), recs({"ala x", "kot s2"}));
+}
+
+// A dictionary just created: the first merge writes the table alone.
+TEST_F(DictionaryFileTest, NewDictionaryMergeWritesTheTable) {
+  writefile(gdzieslowbak, recs({"stary x"}));  // an unrelated older backup
+  batch = 1;
+  Capture out;
+  slowstart();
+  EXPECT_EQ(out.text(), "Nowy słownik\n");
+  EXPECT_EQ(nowyslow, 1);
+  ASSERT_TRUE(exists(gdzieslow));
+  ASSERT_EQ(dosl("kot", "s2"), 1);
+  ASSERT_EQ(dosl("ala", "x"), 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(nowyslow, 0);
+  EXPECT_EQ(dict(), recs({"ala x", "kot s2"}));
+  EXPECT_EQ(bak(), recs({"stary x"}));
+}
+
+TEST_F(DictionaryFileTest, EveryMergedPairIsFoundLater) {
+  // Lower-case ASCII and the Polish letters, on which the order is total.
+  const std::string litery = "abcdefghijklmnopqrstuvwxyz\xb1\xe6\xea\xb3\xf1\xf3\xb6\xbc\xbf";
+  std::mt19937 los(12345);
+  auto tekst = [&](int min, int max) {
+    std::string s(std::uniform_int_distribution<int>(min, max)(los), ' ');
+    for (char& c : s) c = litery[std::uniform_int_distribution<std::size_t>(0, litery.size() - 1)(los)];
+    return s;
+  };
+  std::set<std::pair<std::string, std::string>> wzor;
+  std::vector<std::pair<std::string, std::string>> dodane;
+  batch = 1;
+  for (int runda = 0; runda < 6; ++runda) {
+    {
+      Capture out;
+      slowstart1();
+    }
+    modified = 1;
+    for (int i = 0; i < 700; ++i) {
+      std::pair<std::string, std::string> p;
+      if (!dodane.empty() && i % 10 == 0)
+        p = dodane[std::uniform_int_distribution<std::size_t>(0, dodane.size() - 1)(los)];  // again
+      else
+        p = {tekst(1, 12), tekst(0, 4)};
+      ASSERT_EQ(dosl(p.first.c_str(), p.second.c_str()), 1);
+      wzor.insert(p);
+      dodane.push_back(p);
+    }
+    ASSERT_EQ(changeslow(), 1);
+    ASSERT_EQ(flushslow(), 1);
+    closestreams();
+
+    {
+      Capture out;
+      slowstart1();
+    }
+    modified = 0;
+    ASSERT_EQ(slowcurrentsize, static_cast<std::int32_t>(wzor.size())) << runda;
+    const Teksty zapisane = texts(dict());
+    for (std::size_t i = 1; i < zapisane.size(); ++i) {
+      const std::size_t a = zapisane[i - 1].find(' ');
+      const std::size_t b = zapisane[i].find(' ');
+      const int h = stringcmp(zapisane[i - 1].substr(0, a).c_str(), zapisane[i].substr(0, b).c_str());
+      const int d = stringcmp(zapisane[i - 1].substr(a + 1).c_str(), zapisane[i].substr(b + 1).c_str());
+      ASSERT_TRUE(h < 0 || (h == 0 && d < 0)) << zapisane[i - 1] << " / " << zapisane[i];
+    }
+    for (const auto& [h, d] : wzor) ASSERT_EQ(lookup(h, d), 1) << runda << " " << h << " " << d;
+    for (int i = 0; i < 300; ++i) {
+      const std::string h = tekst(1, 12);
+      const std::string d = tekst(0, 4);
+      EXPECT_EQ(lookup(h, d), wzor.count({h, d}) ? 1 : 0) << h << " " << d;
+    }
+    closestreams();
+  }
+}
+
+TEST_F(DictionaryFileTest, RotationReplacesTheOlderBackup) {
+  writefile(gdzieslow, recs({"ala x", "kot s1"}) + "ab");
+  writefile(gdzieslowbak, recs({"stary x"}));
+  ASSERT_EQ(changeslow(), 1);
+  EXPECT_EQ(bak(), recs({"ala x", "kot s1"}) + "ab");
+  EXPECT_EQ(dict(), "");
+  EXPECT_EQ(slowcurrentsize, 2);
+  EXPECT_EQ(slowfil, 1);
+  EXPECT_EQ(slowbak, 1);
+  ASSERT_EQ(std::fputs("x", slowfile), 1);
+  ASSERT_EQ(std::fflush(slowfile), 0);
+  EXPECT_EQ(dict(), "x");
+}
+
+TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
+  const struct {
+    int rozmiar;  // bytes of the dictionary, -1 for none
+    int batch;
+    std::string ekran;
+    std::int32_t rekordy;
+  } przypadki[] = {
+      {-1, 0, "Nowy słownik\n", 0},
+      {-1, 1, "Nowy słownik\n", 0},
+      {235, 0, "Jest słownik - moment ...\nLiczba hasel = 5\n", 5},
+      {235, 1, "Liczba hasel = 5\n", 5},
+      {240, 1, "Liczba hasel = 5\n", 5},
+      {0, 1, "Liczba hasel = 0\n", 0},
+  };
+  for (const auto& p : przypadki) {
+    closestreams();
+    std::remove(gdzieslow);
+    if (p.rozmiar >= 0) writefile(gdzieslow, std::string(p.rozmiar, 'a'));
+    batch = p.batch;
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), p.ekran) << p.rozmiar << " " << p.batch;
+    EXPECT_EQ(slowcurrentsize, p.rekordy);
+    EXPECT_EQ(nowyslow, p.rozmiar < 0 ? 1 : 0);
+    EXPECT_EQ(slowfil, 1);
+    EXPECT_EQ(readfile(gdzieslow).size(), static_cast<std::size_t>(p.rozmiar < 0 ? 0 : p.rozmiar));
+  }
+  EXPECT_EQ(lookup("kot", "s1"), 0);
+}
+
+TEST_F(DictionaryFileTest, OpeningForABuildRotates) {
+  for (int b : {0, 1}) {
+    closestreams();
+    writefile(gdzieslow, recs({"ala x", "kot s1"}));
+    batch = b;
+    bezslow = 0;
+    ASSERT_EQ(dosl("stale", "x"), 1);
+    Capture out;
+    slowstart();
+    EXPECT_EQ(out.text(), b ? "" : "Jest słownik - moment ...\n");
+    EXPECT_EQ(nowyslow, 0);
+    EXPECT_EQ(bezslow, 0);
+    EXPECT_EQ(slowfree, 0);
+    EXPECT_EQ(slowcurrentsize, 2);
+    EXPECT_EQ(dict(), "");
+    EXPECT_EQ(bak(), recs({"ala x", "kot s1"}));
+  }
+}
+
+// --- Failures -------------------------------------------------------------
+
+TEST_F(DictionaryFileTest, RotationThatCannotMoveTheDictionary) {
+  const std::string komunikat =
+      std::string("\nNie mogę przenieść słownika ") + gdzieslow + " do " + gdzieslowbak + "\n";
+  // No dictionary: nothing is created, the older backup stays.
+  writefile(gdzieslowbak, recs({"stary x"}));
+  {
+    Capture out;
+    EXPECT_EQ(changeslow(), 0);
+    EXPECT_EQ(out.text(), komunikat);
+  }
+  EXPECT_FALSE(exists(gdzieslow));
+  EXPECT_EQ(bak(), recs({"stary x"}));
+  EXPECT_EQ(slowfil, 0);
+
+  // The backup name is taken by a directory: the dictionary stays, still
+  // open for lookups.
+  std::remove(gdzieslowbak);
+  ASSERT_EQ(mkdir(gdzieslowbak, 0700), 0);
+  writefile(std::string(gdzieslowbak) + "/x", "x");
+  writefile(gdzieslow, recs({"kot s1"}));
+  batch = 1;
+  {
+    Capture out;
+    slowstart1();
+  }
+  {
+    Capture out;
+    EXPECT_EQ(changeslow(), 0);
+    EXPECT_EQ(out.text(), komunikat);
+  }
+  EXPECT_EQ(dict(), recs({"kot s1"}));
+  EXPECT_EQ(slowfil, 1);
+  EXPECT_EQ(lookup("kot", "s1"), 1);
+
+  // A build that cannot rotate writes nothing into the dictionary.
+  bezslow = 0;
+  {
+    Capture out;
+    slowstart();
+    EXPECT_EQ(out.text(), komunikat);
+  }
+  EXPECT_EQ(bezslow, 1);
+  EXPECT_EQ(dosl("ala", "x"), 1);
+  EXPECT_EQ(flushslow(), 0);
+  EXPECT_EQ(dict(), recs({"kot s1"}));
+}
+
+TEST_F(DictionaryFileTest, RotationThatCannotOpenTheBackupIsUndone) {
+  writefile(gdzieslow, recs({"kot s1"}));
+  writefile(gdzieslowbak, recs({"stary x"}));
+  int wynik;
+  std::string ekran;
+  {
+    Capture out;
+    FdLimit one(1);  // the new dictionary opens, the backup does not
+    wynik = changeslow();
+    ekran = out.text();
+  }
+  EXPECT_EQ(wynik, 0);
+  EXPECT_EQ(ekran, std::string("\nNie mogę otworzyć kopii słownika ") + gdzieslowbak + "\n");
+  EXPECT_EQ(dict(), recs({"kot s1"}));
+  EXPECT_EQ(slowfil, 0);
+  EXPECT_EQ(slowbak, 0);
+}
+
+// A dictionary that exists but cannot be opened is never replaced by an
+// empty one.
+TEST_F(DictionaryFileTest, UnopenableDictionaryIsNotRecreated) {
+  writefile(gdzieslow, recs({"kot s1"}));
+  batch = 1;
+  bezslow = 0;
+  for (int analizator : {1, 0}) {
+    std::string ekran;
+    {
+      Capture out;
+      FdLimit none(0);
+      if (analizator)
+        slowstart1();
+      else
+        slowstart();
+      ekran = out.text();
+    }
+    EXPECT_EQ(ekran, std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n");
+    EXPECT_EQ(slowfil, 0);
+    EXPECT_EQ(dict(), recs({"kot s1"}));
+    EXPECT_EQ(lookup("kot", "s1"), 0);
+  }
+  EXPECT_EQ(bezslow, 1);
+}
+
+TEST_F(DictionaryFileTest, DictionaryThatCannotBeCreated) {
+  strcopy((scratch.dir() + "/brak/slow98.kep").c_str(), gdzieslow);
+  batch = 1;
+  const std::string komunikat = std::string("Nowy słownik\n\nNie mogę utworzyć słownika ") + gdzieslow + "\n";
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), komunikat);
+  }
+  EXPECT_EQ(slowfil, 0);
+  modified = 1;
+  ASSERT_EQ(dosl("kot", "s1"), 1);
+  EXPECT_EQ(lookup("kot", "s1"), 1);
+  EXPECT_EQ(lookup("ala", "x"), 0);
+  bezslow = 0;
+  {
+    Capture out;
+    slowstart();
+    EXPECT_EQ(out.text(), komunikat);
+  }
+  EXPECT_EQ(bezslow, 1);
+}
+
+// A dictionary opened for lookups is only read: a merge into it writes
+// nothing and leaves it on disk.
+TEST_F(DictionaryFileTest, NoMergeIntoADictionaryOpenForReading) {
+  writefile(gdzieslow, recs({"kot s1"}));
+  batch = 1;
+  Capture out;
+  slowstart1();
+  ASSERT_EQ(dosl("ala", "x"), 1);
+  EXPECT_EQ(flushslow(), 0);
+  EXPECT_EQ(out.text(), "Liczba hasel = 1\n");
+  EXPECT_EQ(dict(), recs({"kot s1"}));
+  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(slowfil, 0);
+}
+
+// A merge that cannot be written leaves the dictionary as it was before the
+// rotation.
+TEST_F(DictionaryFileTest, FailedMergeWriteRestoresTheDictionary) {
+  const std::string komunikat =
+      std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n";
+  for (int ile : {2, 500}) {  // failing at the flush, failing in a write
+    closestreams();
+    std::remove(gdzieslowbak);
+    writefile(gdzieslow, recs({"kot s1 (x)", "mama a"}));
+    nowyslow = 0;
+    ASSERT_EQ(changeslow(), 1);
+    std::fclose(slowfile);
+    slowfile = std::fopen("/dev/full", "w");
+    ASSERT_NE(slowfile, nullptr);
+    for (int i = 0; i < ile; ++i) ASSERT_EQ(dosl(("a" + std::to_string(i)).c_str(), "x"), 1);
+    Capture out;
+    EXPECT_EQ(flushslow(), 0) << ile;
+    EXPECT_EQ(out.text(), komunikat) << ile;
+    EXPECT_EQ(dict(), recs({"kot s1 (x)", "mama a"})) << ile;
+    EXPECT_FALSE(exists(gdzieslowbak)) << ile;
+    EXPECT_EQ(slowfil, 0);
+    EXPECT_EQ(slowbak, 0);
+    EXPECT_EQ(slowfree, 0);
+  }
+
+  // A new dictionary that cannot be written is removed; an unrelated older
+  // backup is not touched.
+  closestreams();
+  std::remove(gdzieslow);
+  writefile(gdzieslowbak, recs({"stary x"}));
+  batch = 1;
+  {
+    Capture out;
+    slowstart();
+  }
+  ASSERT_EQ(nowyslow, 1);
+  std::fclose(slowfile);
+  slowfile = std::fopen("/dev/full", "w");
+  ASSERT_NE(slowfile, nullptr);
+  ASSERT_EQ(dosl("kot", "s1"), 1);
+  Capture out;
+  EXPECT_EQ(flushslow(), 0);
+  EXPECT_EQ(out.text(), komunikat);
+  EXPECT_FALSE(exists(gdzieslow));
+  EXPECT_EQ(bak(), recs({"stary x"}));
+}
+
+}  // namespace
+}  // namespace kep::test

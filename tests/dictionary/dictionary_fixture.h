@@ -1,0 +1,100 @@
+// Shared set-up of the dictionary tests: a scratch base directory, the
+// dictionary's state as at program start, and helpers that build and read
+// dictionary files record by record.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/dictionary_file.h"
+#include "dictionary/working_table.h"
+#include "tests/support/scratch.h"
+
+namespace kep::test {
+
+// One 47-byte record holding text and NUL padding.
+inline std::string rec(const std::string& text) {
+  std::string r = text;
+  r.resize(kSlowRekord, '\0');
+  return r;
+}
+
+inline std::string recs(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += rec(t);
+  return all;
+}
+
+// The texts of a file's records, each up to its first NUL.
+inline std::vector<std::string> texts(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (std::size_t p = 0; p + kSlowRekord <= bytes.size(); p += kSlowRekord) {
+    std::string r = bytes.substr(p, kSlowRekord);
+    out.push_back(r.substr(0, r.find('\0')));
+  }
+  return out;
+}
+
+inline void closestreams() {
+  if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
+  if (slowbak == 1 && slowbakfile != nullptr) std::fclose(slowbakfile);
+  slowfile = slowbakfile = nullptr;
+  slowfil = slowbak = 0;
+}
+
+class DictionaryTest : public ::testing::Test {
+ protected:
+  DictionaryTest() {
+    closestreams();
+    std::memset(slowtable, 0, sizeof slowtable);
+    cleanslow();
+    modified = 0;
+    slowcurrentsize = 0;
+    slowsonda = nullptr;
+  }
+  ~DictionaryTest() override {
+    closestreams();
+    slowsonda = nullptr;
+  }
+
+  std::string dict() const { return readfile(gdzieslow); }
+  std::string bak() const { return readfile(gdzieslowbak); }
+
+  // Looks up (headword, description) as the record matching does.
+  static int lookup(const std::string& h, const std::string& d) {
+    strcopy(h.c_str(), fhaslowa);
+    strcopy(d.c_str(), opis);
+    return czywslowniku();
+  }
+
+  Scratch scratch;
+};
+
+// Leaves only `spare` free descriptors while it lives, so that the next
+// opens beyond them fail as on a process out of descriptors.
+class FdLimit {
+ public:
+  explicit FdLimit(int spare) {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    const int lowest = dup(0);
+    close(lowest);
+    struct rlimit nowy = old_;
+    nowy.rlim_cur = static_cast<rlim_t>(lowest + spare);
+    setrlimit(RLIMIT_NOFILE, &nowy);
+  }
+  ~FdLimit() { setrlimit(RLIMIT_NOFILE, &old_); }
+  FdLimit(const FdLimit&) = delete;
+  FdLimit& operator=(const FdLimit&) = delete;
+
+ private:
+  struct rlimit old_;
+};
+
+}  // namespace kep::test

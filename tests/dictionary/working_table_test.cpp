@@ -1,0 +1,262 @@
+#include "dictionary/working_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/record_store.h"
+#include "base/source_reader.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/dictionary_file.h"
+#include "tests/dictionary/dictionary_fixture.h"
+
+namespace kep::test {
+namespace {
+
+using Pary = std::vector<std::pair<std::string, std::string>>;
+
+// The chain read from begchain, checking prev against next on the way.
+Pary chain() {
+  Pary out;
+  std::int32_t prev = -1;
+  for (std::int32_t e = slowfree > 0 ? begchain : -1; e >= 0; e = slowtable[e].next) {
+    EXPECT_EQ(slowtable[e].prev, prev) << "slot " << e;
+    out.emplace_back(slowtable[e].lemma, slowtable[e].desc);
+    prev = e;
+    if (out.size() > static_cast<std::size_t>(kTablica)) break;
+  }
+  return out;
+}
+
+// A distinct headword of letters for every i.
+std::string word(int i) {
+  std::string w = "w";
+  for (int k = 0; k < 4; ++k, i /= 26) w += static_cast<char>('a' + i % 26);
+  return w;
+}
+
+using WorkingTableTest = DictionaryTest;
+
+TEST_F(WorkingTableTest, InsertsInOrderOnceEach) {
+  struct Krok {
+    const char* lemma;
+    const char* desc;
+    Pary chain;
+    std::int32_t begchain;
+    std::int32_t slowfree;
+  };
+  const Krok kroki[] = {
+      {"kot", "s2", {{"kot", "s2"}}, 0, 1},
+      {"kot", "s1", {{"kot", "s1"}, {"kot", "s2"}}, 1, 2},
+      {"kot", "s2", {{"kot", "s1"}, {"kot", "s2"}}, 1, 2},
+      {"ala", "x", {{"ala", "x"}, {"kot", "s1"}, {"kot", "s2"}}, 2, 3},
+      {"zeta", "a", {{"ala", "x"}, {"kot", "s1"}, {"kot", "s2"}, {"zeta", "a"}}, 2, 4},
+      {"kot", "s3", {{"ala", "x"}, {"kot", "s1"}, {"kot", "s2"}, {"kot", "s3"}, {"zeta", "a"}}, 2, 5},
+  };
+  for (const Krok& k : kroki) {
+    EXPECT_EQ(dosl(k.lemma, k.desc), 1) << k.lemma << " " << k.desc;
+    EXPECT_EQ(chain(), k.chain) << k.lemma << " " << k.desc;
+    EXPECT_EQ(begchain, k.begchain) << k.lemma << " " << k.desc;
+    EXPECT_EQ(slowfree, k.slowfree) << k.lemma << " " << k.desc;
+  }
+  // Slots in filling order: 0 (kot, s2), 1 (kot, s1), 2 (ala, x), 3 (zeta, a),
+  // 4 (kot, s3); the repeated (kot, s2) took none.
+  EXPECT_EQ(slowtable[0].next, 4);
+  EXPECT_EQ(slowtable[4].prev, 0);
+  EXPECT_EQ(slowtable[4].next, 3);
+  EXPECT_EQ(slowtable[3].prev, 4);
+  EXPECT_EQ(slowtable[3].next, -1);
+}
+
+TEST_F(WorkingTableTest, FilledSlotBytes) {
+  std::memset(slowtable[0].desc, 'Q', sizeof slowtable[0].desc);  // left by an earlier occupant
+  ASSERT_EQ(dosl("kot", "s2"), 1);
+  const std::string lemma(slowtable[0].lemma, sizeof slowtable[0].lemma);
+  EXPECT_EQ(lemma, std::string("kot") + '\0' + std::string(27, ' ') + std::string(16, '\0'));
+  const std::string desc(slowtable[0].desc, sizeof slowtable[0].desc);
+  EXPECT_EQ(desc, std::string("s2") + '\0' + std::string(5, ' ') + std::string(17, 'Q'));
+  EXPECT_EQ(slowtable[0].next, -1);
+  EXPECT_EQ(slowtable[0].prev, -1);
+}
+
+TEST_F(WorkingTableTest, PolishHeadwordTakesItsAlphabeticalPlace) {
+  for (const char* h : {"mama", "lody", "\xb3o\xb6", "lz"}) ASSERT_EQ(dosl(h, "x"), 1);
+  EXPECT_EQ(chain(), (Pary{{"lody", "x"}, {"lz", "x"}, {"\xb3o\xb6", "x"}, {"mama", "x"}}));
+}
+
+TEST_F(WorkingTableTest, RefusesPairsThatDoNotFitARecord) {
+  const std::string h30(30, 'a');
+  struct Przypadek {
+    std::string lemma;
+    std::string desc;
+    int wynik;
+  };
+  const Przypadek przypadki[] = {
+      {h30, std::string(15, 'b'), 1},  // 30 + 1 + 15 + 1 = 47
+      {h30, std::string(16, 'c'), 0},  // one byte too many
+      {"kot", std::string(21, 'd'), 1},
+      {"kot", std::string(22, 'e'), 0},  // longer than any looked-up description
+      {"ko t", "s1", 0},
+      {"kot", "s 1", 0},
+      {"kot", "", 1},
+      {"", "s1", 1},
+  };
+  for (const Przypadek& p : przypadki) {
+    Capture out;
+    const std::int32_t przed = slowfree;
+    EXPECT_EQ(dosl(p.lemma.c_str(), p.desc.c_str()), p.wynik) << p.lemma << "|" << p.desc;
+    EXPECT_EQ(slowfree, przed + p.wynik) << p.lemma << "|" << p.desc;
+    EXPECT_EQ(out.text(), p.wynik ? std::string()
+                                  : "\nHasło " + p.lemma + " " + p.desc + " nie mieści się w słowniku - pomijam\n");
+  }
+}
+
+TEST_F(WorkingTableTest, DoslownikaDescription) {
+  const struct {
+    const char* desc;
+    const char* opis;
+  } przypadki[] = {
+      {"s1!abc", "s1"},  {"s1 (x)", "s1"}, {"s1(x", "s1"},  {"(ab", "(ab"},
+      {"!a", "!a"},      {" a", " a"},     {"", ""},
+      {"abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstu"},  // 22 characters cut to 21
+  };
+  rekord.typ = 1;
+  FORM[0] = '\0';  // no example form: only opis is made
+  for (const auto& p : przypadki) {
+    strcopy(p.desc, wiersz.desc);
+    doslownika();
+    EXPECT_STREQ(opis, p.opis) << p.desc;
+  }
+  EXPECT_EQ(slowfree, 0);
+}
+
+TEST_F(WorkingTableTest, DoslownikaHeadword) {
+  const struct {
+    const char* lemma;
+    std::int32_t typ;
+    const char* form;
+    const char* desc;
+    Pary chain;
+  } przypadki[] = {
+      {"*x", 1, "koty", "s1", {{"koty", "s1"}}},
+      {"", 1, "koty", "s1", {{"koty", "s1"}}},
+      {"", 1, "koty", "", {{"koty", ""}}},
+      {".a", 1, "koty", "s1", {{"kot", "s1"}}},
+      {".a", 2, "koty", "s1", {}},  // not a final record
+      {".a", 1, "", "s1", {}},      // no example form
+  };
+  for (const auto& p : przypadki) {
+    cleanslow();
+    strcopy(p.lemma, wiersz.lemma);
+    strcopy(p.desc, wiersz.desc);
+    strcopy(p.form, FORM);
+    strcopy("kot", fhaslowa);
+    rekord.typ = p.typ;
+    doslownika();
+    EXPECT_EQ(chain(), p.chain) << p.lemma << " " << p.typ << " " << p.form;
+  }
+}
+
+// The 2048th entry of a build merges the table with the dictionary rotated
+// at the start, and rotates again so that the build continues on a new,
+// empty dictionary.
+TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
+  writefile(gdzieslow, recs({"aaa x", "zzz x"}));
+  bezslow = 0;
+  batch = 1;
+  slowstart();
+  ASSERT_EQ(slowcurrentsize, 2);
+  rekord.typ = 1;
+  strcopy("", wiersz.lemma);
+  strcopy("s1", wiersz.desc);
+  for (int i = 0; i < kTablica - 1; ++i) {
+    strcopy(word(i).c_str(), FORM);
+    doslownika();
+  }
+  EXPECT_EQ(slowfree, kTablica - 1);
+  EXPECT_EQ(dict(), "");
+  strcopy(word(kTablica - 1).c_str(), FORM);
+  doslownika();
+  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(bezslow, 0);
+  EXPECT_EQ(dict(), "");  // the new, empty dictionary, open for writing
+  EXPECT_EQ(slowfil, 1);
+  const std::vector<std::string> merged = texts(bak());
+  ASSERT_EQ(merged.size(), static_cast<std::size_t>(kTablica + 2));
+  EXPECT_EQ(slowcurrentsize, kTablica + 2);
+  EXPECT_EQ(merged.front(), "aaa x");
+  EXPECT_EQ(merged[1], word(0) + " s1");
+  EXPECT_EQ(merged.back(), "zzz x");
+
+  strcopy("ab", FORM);
+  doslownika();
+  ASSERT_EQ(flushslow(), 1);
+  const std::vector<std::string> end = texts(dict());
+  ASSERT_EQ(end.size(), static_cast<std::size_t>(kTablica + 3));
+  EXPECT_EQ(end[1], "ab s1");
+}
+
+// A merge of the full table that cannot be written restores the dictionary
+// and the build goes on from it; only that table's pairs are lost.
+TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
+  writefile(gdzieslow, recs({"aaa x", "zzz x"}));
+  bezslow = 0;
+  batch = 1;
+  slowstart();
+  std::fclose(slowfile);
+  slowfile = std::fopen("/dev/full", "w");
+  ASSERT_NE(slowfile, nullptr);
+  rekord.typ = 1;
+  strcopy("", wiersz.lemma);
+  strcopy("s1", wiersz.desc);
+  Capture out;
+  for (int i = 0; i < kTablica; ++i) {
+    strcopy(word(i).c_str(), FORM);
+    doslownika();
+  }
+  EXPECT_EQ(out.text(),
+            std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n");
+  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(bezslow, 0);
+  EXPECT_EQ(bak(), recs({"aaa x", "zzz x"}));
+  EXPECT_EQ(dict(), "");
+  strcopy("ab", FORM);
+  doslownika();
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), recs({"aaa x", "ab s1", "zzz x"}));
+}
+
+// Confirmations in the analyser never write past the table: the 2049th
+// merges the table into the dictionary first, quietly, and every pair stays
+// findable.
+TEST_F(WorkingTableTest, ConfirmationIntoFullTableMergesEarly) {
+  writefile(gdzieslow, recs({"aaa x"}));
+  batch = 1;
+  {
+    Capture out;
+    slowstart1();
+  }
+  modified = 1;
+  Capture out;
+  for (int i = 0; i <= kTablica; ++i) ASSERT_EQ(dosl(word(i).c_str(), "s1"), 1) << i;
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(slowfree, 1);
+  EXPECT_EQ(texts(bak()), std::vector<std::string>{"aaa x"});
+  EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 1));
+  EXPECT_EQ(slowcurrentsize, kTablica + 1);
+  EXPECT_EQ(nowyslow, 0);
+  EXPECT_EQ(lookup("aaa", "x"), 1);
+  for (int i = 0; i <= kTablica; ++i) EXPECT_EQ(lookup(word(i), "s1"), 1) << i;
+  EXPECT_EQ(lookup(word(kTablica + 1), "s1"), 0);
+
+  // Leaving the analyser menu merges the last pair too.
+  ASSERT_EQ(changeslow(), 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 2));
+}
+
+}  // namespace
+}  // namespace kep::test

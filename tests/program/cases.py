@@ -1,0 +1,53 @@
+# Shared pieces of the whole-program cases: the texts the program writes
+# in every run, in the program's encoding. Used by the scripts that lay out
+# a case folder (write_cases.py); the folders themselves are what the test
+# reads.
+import os
+
+ENC = 'iso-8859-2'
+M1 = "   ? - niniejsza lista\n   i - mini-info\n   b - baza\n   a - analizator\n   / - koniec pracy\n"
+BANNER = "\033cKEP99: v3.4a:Apr 13 2000:: SO Linux/Windows\n" + "-" * 35 + "\n" + M1
+P = "KEP99> "
+PB = "KEP99 baza> "
+PA = "KEP99 analiza> "
+BYE = " - moment ... \n"
+
+
+def m2(on):
+    return ("   ? - niniejsza lista\n   i - wypisanie inf. o bazie\n   s - wypisanie inf. o wierszach spec."
+            "\n   d - zapisanie bazy\n   b - przełącznik pisania do słownika: " + ("on" if on else "off") +
+            "\n   / - koniec obsługi bazy\n")
+
+
+def m3(p=False, b=False, s=False, z=False):
+    w = lambda x: "on" if x else "off"
+    return ("   ? - niniejsza lista\n   k - wczytanie formy z klawiatury\n   a - analiza wczytanej ostatnio formy"
+            "\n   f - analiza tekstu czytanego ze zbioru\n   p - proponowanie interpretacji: " + w(p) +
+            "\n   b - przełącznik pisania do słownika: " + w(b) + "\n   s - przełącznik wierszy specjalnych: " + w(s) +
+            "\n   z - przełącznik filtracji: " + w(z) + "\n   / - koniec analizy\n")
+
+
+def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal=None, after=None, before=None,
+         ignore=None):
+    d = os.path.join(root, name)
+    os.makedirs(d, exist_ok=True)
+
+    def w(f, data):
+        if data is None:
+            return
+        if isinstance(data, str):
+            data = data.encode(ENC)
+        p = os.path.join(d, f)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        open(p, 'wb').write(data)
+
+    w('stdout', stdout)
+    w('cmd', cmd)
+    w('env', env)
+    w('stdin', stdin)
+    w('status', status)
+    w('signal', signal)
+    w('ignore', ignore)
+    for sub, files in (('after', after), ('before', before)):
+        for fn, data in (files or {}).items():
+            w(os.path.join(sub, fn), data)

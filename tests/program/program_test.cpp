@@ -1,0 +1,206 @@
+// Whole-program cases of kep99. Every folder under cases/ is one case:
+//
+//   cmd      arguments, one per line (absent: none)
+//   env      lines NAME=VALUE set for the run; "@DIR@" stands for the scratch
+//            directory; KEP is unset unless given here
+//   stdin    bytes fed to standard input (absent: none, at its end at once)
+//   signal   "NAME MS": the signal sent MS milliseconds after the start;
+//            standard input then stays open until the signal is sent
+//   before/  files copied into the scratch directory before the run
+//   stdout   the expected standard output, byte for byte, after masking
+//   status   the expected exit status (absent: 0)
+//   after/   the files the run must leave, byte for byte
+//   ignore   names (one per line) left in the scratch directory whose
+//            contents are not compared; any other file not in after/ fails
+//
+// Masking: the figures of the timing report and ctime texts vary from run
+// to run, so in the output they become "#.##" and "@CTIME@".
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+#include "tests/support/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace kep::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream s(text);
+  for (std::string l; std::getline(s, l);)
+    if (!l.empty()) out.push_back(l);
+  return out;
+}
+
+std::string replaceall(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+  return s;
+}
+
+std::string mask(const std::string& out) {
+  static const std::regex czasy("(rzeczywisty|CPU u.ytkowy|CPU systemowy) [0-9]+\\.[0-9][0-9]");
+  static const std::regex ctime("[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}");
+  return std::regex_replace(std::regex_replace(out, czasy, "$1 #.##"), ctime, "@CTIME@");
+}
+
+struct Wynik {
+  std::string out;
+  int status = -1000;
+};
+
+int signalnumber(const std::string& name) {
+  static const std::map<std::string, int> names = {
+      {"INT", SIGINT}, {"TERM", SIGTERM}, {"QUIT", SIGQUIT}};
+  auto it = names.find(name);
+  return it == names.end() ? 0 : it->second;
+}
+
+// Runs kep99 in dir with args, env and the given standard input.
+Wynik run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& input, int sig, int sigms) {
+  int inpipe[2], outpipe[2];
+  if (pipe(inpipe) != 0 || pipe(outpipe) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(inpipe[0], 0);
+    dup2(outpipe[1], 1);
+    close(inpipe[0]);
+    close(inpipe[1]);
+    close(outpipe[0]);
+    close(outpipe[1]);
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    unsetenv("KEP");
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(KEP99_BINARY));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KEP99_BINARY, argv.data());
+    _exit(121);
+  }
+  close(inpipe[0]);
+  close(outpipe[1]);
+  // The writer runs beside the reader so that a large input cannot block.
+  std::thread writer([&] {
+    signal(SIGPIPE, SIG_IGN);
+    std::size_t done = 0;
+    while (done < input.size()) {
+      ssize_t n = write(inpipe[1], input.data() + done, input.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (sig != 0) {
+      usleep(static_cast<useconds_t>(sigms) * 1000);
+      kill(pid, sig);
+    }
+    close(inpipe[1]);
+  });
+  Wynik w;
+  char buf[65536];
+  const std::time_t start = std::time(nullptr);
+  fcntl(outpipe[0], F_SETFL, O_NONBLOCK);
+  for (;;) {
+    ssize_t n = read(outpipe[0], buf, sizeof buf);
+    if (n > 0) {
+      w.out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) break;
+    if (std::time(nullptr) - start > 120) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "kep99 did not end within 120 s";
+      break;
+    }
+    usleep(2000);
+  }
+  writer.join();
+  close(outpipe[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  w.status = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
+  return w;
+}
+
+std::set<std::string> files(const fs::path& root) {
+  std::set<std::string> out;
+  if (!fs::exists(root)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out.insert(fs::relative(e.path(), root).string());
+  return out;
+}
+
+std::vector<std::string> cases() {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(KEP99_CASES))
+    if (e.is_directory()) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class ProgramCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ProgramCase, MatchesExpectedBytes) {
+  const fs::path c = fs::path(KEP99_CASES) / GetParam();
+  Scratch scratch;
+  const std::string dir = scratch.dir();
+  if (fs::exists(c / "before")) fs::copy(c / "before", dir, fs::copy_options::recursive);
+
+  std::vector<std::string> args = lines(readfile(c / "cmd"));
+  std::vector<std::string> env;
+  for (const std::string& e : lines(readfile(c / "env"))) env.push_back(replaceall(e, "@DIR@", dir));
+  int sig = 0, sigms = 0;
+  if (fs::exists(c / "signal")) {
+    std::istringstream s(readfile(c / "signal"));
+    std::string name;
+    s >> name >> sigms;
+    sig = signalnumber(name);
+    ASSERT_NE(sig, 0) << "unknown signal " << name;
+  }
+  std::string input = readfile(c / "stdin");
+  Wynik w = run(dir, args, env, input, sig, sigms);
+
+  int status = fs::exists(c / "status") ? std::stoi(readfile(c / "status")) : 0;
+  EXPECT_EQ(w.status, status);
+  EXPECT_EQ(mask(w.out), replaceall(readfile(c / "stdout"), "@DIR@", dir));
+
+  std::set<std::string> ignored;
+  for (const std::string& n : lines(readfile(c / "ignore"))) ignored.insert(n);
+  std::set<std::string> expected = files(c / "after");
+  for (const std::string& name : files(dir)) {
+    if (ignored.count(name)) continue;
+    if (!expected.count(name)) {
+      ADD_FAILURE() << "unexpected file " << name;
+      continue;
+    }
+    EXPECT_EQ(readfile(dir + "/" + name), readfile(c / "after" / name)) << "file " << name;
+  }
+  for (const std::string& name : expected)
+    EXPECT_TRUE(exists(dir + "/" + name)) << "missing file " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramCase, ::testing::ValuesIn(cases()),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace kep::test

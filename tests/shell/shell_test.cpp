@@ -1,0 +1,130 @@
+// In-process tests of the shell: paths, menu texts in their encoding, the
+// analysis blocks of the results file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "analysis/matching.h"
+#include "common/console.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "shell/analyser_menu.h"
+#include "shell/base_menu.h"
+#include "shell/startup.h"
+#include "tests/support/scratch.h"
+
+namespace kep {
+namespace {
+
+using test::Capture;
+using test::Scratch;
+
+TEST(PathsTest, PrefixIsJoinedToEveryFileName) {
+  Scratch s;
+  ASSERT_TRUE(ustawsciezki("BAZA/"));
+  EXPECT_STREQ(gdzieitok, "BAZA/baza.x");
+  EXPECT_STREQ(gdziebaza, "BAZA/baza.kep");
+  EXPECT_STREQ(gdziehash, "BAZA/baza.hsh");
+  EXPECT_STREQ(gdzieslow, "BAZA/slow98.kep");
+  EXPECT_STREQ(gdzieslowbak, "BAZA/slownik.bak");
+  EXPECT_STREQ(katbaza, "BAZA/");
+  ASSERT_TRUE(ustawsciezki("/srv/x"));  // no separator is added
+  EXPECT_STREQ(gdziebaza, "/srv/xbaza.kep");
+}
+
+TEST(PathsTest, PrefixOf88FitsAnd89IsRefused) {
+  Scratch s;
+  std::string p88(88, 'k');
+  ASSERT_TRUE(ustawsciezki(p88.c_str()));
+  EXPECT_EQ(std::string(gdzieslowbak), p88 + "slownik.bak");
+  std::string p89(89, 'k');
+  EXPECT_FALSE(ustawsciezki(p89.c_str()));
+  EXPECT_EQ(std::string(gdzieslowbak), p88 + "slownik.bak");  // left as they were
+}
+
+TEST(EncodingTest, MenuLiteralsAreIso88592Bytes) {
+  Scratch s;
+  Capture cap;
+  printm2();
+  // "przełącznik pisania do słownika" and "obsługi": ł = B3, ą = B1.
+  EXPECT_NE(cap.text().find("prze\xb3\xb1\x63znik pisania do s\xb3ownika: off"), std::string::npos);
+  EXPECT_NE(cap.text().find("koniec obs\xb3ugi bazy\n"), std::string::npos);
+  EXPECT_EQ(cap.text().find('\xc5'), std::string::npos);  // no UTF-8 lead byte of ł or ą
+}
+
+TEST(StripnewlinesTest, CutsAtFirstNewline) {
+  char a[20] = "dane.kep\nreszta";
+  EXPECT_EQ(stripnewlines(a), 1);
+  EXPECT_STREQ(a, "dane.kep");
+  char b[20] = "bez konca";
+  EXPECT_EQ(stripnewlines(b), 0);
+  EXPECT_STREQ(b, "bez konca");
+}
+
+TEST(MenuKeysTest, NulIsNeverACommand) {
+  EXPECT_TRUE(wybor("?/aib", 'a'));
+  EXPECT_FALSE(wybor("?/aib", 'x'));
+  EXPECT_FALSE(wybor("?/aib", '\0'));
+}
+
+// The analysis block of a word, written into a scratch results file.
+class BlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wynfile = std::tmpfile();
+    ilewyn = 0;
+  }
+  void TearDown() override {
+    std::fclose(wynfile);
+    wynfile = nullptr;
+    filtrowac = 0;
+    nawias[0] = '\0';
+  }
+  void add(const char* split, const char* gram, const char* lemma, const char* desc, const char* extra, char mark) {
+    Interpretacja& w = wynik[ilewyn++];
+    strcopy(split, w.split);
+    strcopy(gram, w.gram);
+    strcopy(lemma, w.lemma);
+    strcopy(desc, w.desc);
+    strcopy(extra, w.extra);
+    w.mark = mark;
+  }
+  std::string written() {
+    std::fflush(wynfile);
+    std::rewind(wynfile);
+    std::string s;
+    for (int c; (c = std::fgetc(wynfile)) != EOF;) s += static_cast<char>(c);
+    return s;
+  }
+  Scratch scratch_;
+};
+
+TEST_F(BlockTest, EntriesAndSeparators) {
+  add("", "D.lp", "kot", "m2", "", '+');
+  add("*m", "1.os", "by\xe6", "V", "(x)", '-');
+  piszblok();
+  EXPECT_EQ(written(), "%\n{{(D.lp) < kot(m2::)+ }%\n{*m(1.os) < by\xe6(V::(x))- } }%\n");
+}
+
+TEST_F(BlockTest, FilteredLastEntryPutsCloseOnItsOwnLine) {
+  filtrowac = 1;
+  strcopy("1", nawias);
+  add("", "D.lp", "kot", "m2", "", '+');
+  add("", "D.lp", "kota", "blp", "", '+');
+  piszblok();
+  EXPECT_EQ(written(), "%\n{{(D.lp) < kot(m2::)+ }%\n}%\n");
+}
+
+TEST_F(BlockTest, AllFilteredAndEmptyBlocks) {
+  filtrowac = 1;
+  strcopy("1", nawias);
+  add("", "", "kota", "blp", "", '+');
+  piszblok();
+  piszpustyblok();
+  EXPECT_EQ(written(), "%\n{}%\n%\n{ }%\n");
+}
+
+}  // namespace
+}  // namespace kep
