@@ -2,7 +2,6 @@
 
 #include "common/console.h"
 #include "common/state.h"
-#include "common/text.h"
 
 namespace kep {
 
@@ -103,8 +102,7 @@ void getwers() {
     copy();
     // The closing '/' is looked for in the physical line, so that a logical
     // line too long for wers is still read on to its end.
-    int n = static_cast<int>(dlugosc(line, kLine));
-    if (n > 0 && line[n - 1] == '/') return;
+    if (dluglinii > 0 && dluglinii < kLine && line[dluglinii - 1] == '/') return;
     dluglinii = getline(Infile);
   }
 }

@@ -85,30 +85,10 @@ void budujbaze() {
   pisz("pisanie do zbioru      : %s\n", gdziebaza);
   if (bezslow == 0) slowstart();
 
-  rekordini();
-  for (std::int32_t& slot : hashtable) slot = -1;
-  pointfree = 0;
-  Nrlinii = 0;
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
   // held and every pair merged so far; the program ends after that.
-  while (inchar != -1 && sygnal == 0) {
-    getwers();
-    if (inchar == -1 && dluglinii == 0) break;
-    switch (jestok()) {
-      case 1:
-        werscopy();
-        dozbioru();
-        break;
-      case -1:
-        pisz("\nWiersz %d jest specjalny - pomijam\n", Nrlinii);
-        break;
-      default:
-        pisz("\nUsterka w budowie wiersza %d ", Nrlinii);
-        pisz("%s\n", wers);
-        break;
-    }
-  }
+  budowa();
   inchar = ' ';
 
   hashfile = std::fopen(gdziehash, "w");

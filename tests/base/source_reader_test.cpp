@@ -124,6 +124,7 @@ TEST_F(SourceReaderTest, GetwersJoinsPhysicalLinesIntoLogicalLines) {
       {"last logical line without slash", ";a;b;c;d/\n;e;f;g;h\nmore\n", {{";a;b;c;d/", 1}}},
       {"last line without slash or newline", ";a;b;c;d/\n;e;f", {{";a;b;c;d/", 1}}},
       {"last physical line taken whatever it begins with", "xx\nab/", {{"ab/", 2}}},
+      {"zero byte ends what a line adds", std::string(";a;b;c;d\0x/\n;e;f;g;h/\n", 22), {{";a;b;c;d", 1}, {";e;f;g;h/", 2}}},
       {"empty source", "", {}},
       {"only comments", "% a\n%b\n\n", {}},
   };

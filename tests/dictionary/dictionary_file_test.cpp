@@ -275,8 +275,8 @@ TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
     EXPECT_EQ(nowyslow, p.rozmiar < 0 ? 1 : 0);
     EXPECT_EQ(slowfil, 1);
     EXPECT_EQ(readfile(gdzieslow).size(), static_cast<std::size_t>(p.rozmiar < 0 ? 0 : p.rozmiar));
+    EXPECT_EQ(lookup("kot", "s1"), 0);
   }
-  EXPECT_EQ(lookup("kot", "s1"), 0);
 }
 
 TEST_F(DictionaryFileTest, OpeningForABuildRotates) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -83,8 +84,8 @@ class FdLimit {
  public:
   explicit FdLimit(int spare) {
     getrlimit(RLIMIT_NOFILE, &old_);
-    const int lowest = dup(0);
-    close(lowest);
+    const int lowest = open("/dev/null", O_RDONLY);  // the lowest free descriptor
+    if (lowest >= 0) close(lowest);
     struct rlimit nowy = old_;
     nowy.rlim_cur = static_cast<rlim_t>(lowest + spare);
     setrlimit(RLIMIT_NOFILE, &nowy);

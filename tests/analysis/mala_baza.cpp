@@ -1,0 +1,117 @@
+#include "tests/analysis/mala_baza.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/matching.h"
+#include "analysis/special_endings.h"
+#include "base/record_store.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/dictionary_file.h"
+#include "dictionary/working_table.h"
+
+namespace kep::test {
+
+namespace {
+
+// A text and its zero byte at the field's offset, as the builder writes it.
+void pole(char* at, const std::string& s, std::size_t cap) {
+  std::size_t n = s.size() < cap ? s.size() : cap;
+  std::memcpy(at, s.data(), n);
+  at[n] = '\0';
+}
+
+}  // namespace
+
+MalaBaza::MalaBaza() {
+  Bazafile = std::fopen(gdziebaza, "w+");
+  if (Bazafile == nullptr) ADD_FAILURE() << "cannot create " << gdziebaza;
+  Bazafil = 1;
+  for (auto& s : hashtable) s = -1;
+  slowcurrentsize = 0;
+  modified = 0;
+  cleanslow();
+}
+
+MalaBaza::~MalaBaza() {
+  if (Bazafile != nullptr) std::fclose(Bazafile);
+  Bazafile = nullptr;
+  Bazafil = 0;
+  if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
+  slowfile = nullptr;
+  slowfil = 0;
+  slowcurrentsize = 0;
+  modified = 0;
+  cleanslow();
+}
+
+int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
+  const int head = next_;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Wpis& w = records[i];
+    rekordini();
+    rekord.typ = w.typ;
+    rekord.special = w.special;
+    rekord.first = i == 0;
+    rekord.more = i + 1 < records.size();
+    pole(rekord.key(), key, kPoleKey);
+    pole(rekord.desc(), w.desc, kPoleDesc);
+    pole(rekord.lemma(), w.lemma, kPoleLemma);
+    if (w.typ == 2) pole(rekord.sub(), w.sub, kPoleSub - 2);
+    wpiszrekord(next_++);
+  }
+  char k[23];
+  strcopy(key.c_str(), k);
+  int& slot = hashtable[hash(k)];
+  if (slot == -1) {
+    slot = head;
+  } else {
+    int n = slot;
+    for (;;) {
+      rekordini();
+      wezrekord(n);
+      if (rekord.nextkey == 0) break;
+      n = rekord.nextkey;
+    }
+    rekord.nextkey = head;
+    wpiszrekord(n);
+  }
+  return head;
+}
+
+void MalaBaza::nextkey(int n, int value) {
+  rekordini();
+  wezrekord(n);
+  rekord.nextkey = value;
+  wpiszrekord(n);
+}
+
+void MalaBaza::more(int n, int value) {
+  rekordini();
+  wezrekord(n);
+  rekord.more = value;
+  wpiszrekord(n);
+}
+
+void nowyslowo(const char* word, int slowonly_, int infi) {
+  for (Interpretacja& e : wynik) e = Interpretacja{};
+  ilewyn = 0;
+  strcopy(word, formy[0].form);
+  formy[0].split[0] = '\0';
+  jestform = 1;
+  ktora = 0;
+  poziom = -1;
+  slowonly = slowonly_;
+  Infi = infi;
+}
+
+std::vector<std::pair<std::string, std::string>> gramlemma() {
+  std::vector<std::pair<std::string, std::string>> v;
+  for (int i = 0; i < ilewyn; ++i) v.emplace_back(wynik[i].gram, wynik[i].lemma);
+  return v;
+}
+
+}  // namespace kep::test

@@ -1,0 +1,51 @@
+// A small base for the analysis tests: records written one by one into the
+// record file of a scratch directory, each key run linked into the hash
+// chain of its slot as the builder links it, and a clean search state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch.h"
+
+namespace kep::test {
+
+// One record of a run.
+struct Wpis {
+  std::string desc;
+  std::string lemma;
+  int typ = 1;           // 1 final, 2 derivation
+  std::string sub = "";  // derivations: the description required of the rest
+  int special = 0;
+};
+
+class MalaBaza {
+ public:
+  MalaBaza();  // an empty base, open; hashtable all -1
+  ~MalaBaza();
+  MalaBaza(const MalaBaza&) = delete;
+  MalaBaza& operator=(const MalaBaza&) = delete;
+
+  // Appends the records as one run of key at the end of the file and links
+  // the run's head into its chain; returns the head's record number.
+  int run(const std::string& key, const std::vector<Wpis>& records);
+  // Rewrites the nextkey or more of record n.
+  void nextkey(int n, int value);
+  void more(int n, int value);
+
+  const Scratch& scratch() const { return scratch_; }
+
+ private:
+  Scratch scratch_;
+  int next_ = 0;
+};
+
+// Clears the interpretations and the candidate list for one word, with
+// formy[0] = word, and sets the mode: dialogue (slowonly 0) or collecting,
+// a text file open (Infi 1) or not.
+void nowyslowo(const char* word, int slowonly_, int infi);
+
+// (gram, lemma) of each stored interpretation, in order.
+std::vector<std::pair<std::string, std::string>> gramlemma();
+
+}  // namespace kep::test

@@ -1,0 +1,153 @@
+#include "analysis/special_endings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/console.h"
+#include "common/text.h"
+#include "tests/support/scratch.h"
+
+namespace kep {
+namespace {
+
+using Kandydaci = std::vector<std::pair<std::string, std::string>>;
+
+// formy after sprawdzspec on word, as (form, split) pairs.
+Kandydaci podziel(const char* word) {
+  strcopy(word, formy[0].form);
+  formy[0].split[0] = '\0';
+  jestform = 1;
+  sprawdzspec();
+  Kandydaci k;
+  for (int i = 0; i < jestform; ++i) k.emplace_back(formy[i].form, formy[i].split);
+  return k;
+}
+
+class SpecjalneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { specini(); }
+  void TearDown() override { specini(); }
+};
+
+TEST_F(SpecjalneTest, WorkedExampleKadalbym) {
+  for (Forma& f : formy) strcopy("junk", f.split);
+  EXPECT_EQ(podziel("kadałbym"),
+            (Kandydaci{{"kadałbym", ""}, {"kadał", "*bym"}, {"kadałby", "*m"}, {"kadał", "*by*m"}}));
+  for (int i = 4; i < kFormy; ++i) EXPECT_STREQ(formy[i].split, "") << i;
+}
+
+TEST_F(SpecjalneTest, CandidatesOfTheFullTable) {
+  const std::pair<const char*, Kandydaci> cases[] = {
+      // The whole row 17 takes bym alone; the candidate by of "-Vm" repeats it.
+      {"bym", {{"bym", ""}, {"by", "*m"}}},
+      {"kot", {{"kot", ""}}},
+      {"", {{"", ""}}},
+      // Three cuts would make a split of 10 or 11 characters: those
+      // candidates are not added.
+      {"klibyście", {{"klibyście", ""}, {"kli", "*byście"}, {"kliby", "*ście"}, {"kli", "*by*ście"}}},
+  };
+  for (const auto& [word, want] : cases) EXPECT_EQ(podziel(word), want) << word;
+}
+
+TEST_F(SpecjalneTest, PatternCharacters) {
+  struct {
+    Specjalny row;
+    const char* word;
+    Kandydaci want;
+  } cases[] = {
+      {{"bym", 1, 3, 2}, "bym", {{"bym", ""}, {"by", "*m"}}},
+      {{"bym", 1, 3, 2}, "abym", {{"abym", ""}}},  // a whole row matches only its own length
+      {{".by", 0, 3, 1}, "aby", {{"aby", ""}, {"a", "*by"}}},
+      {{"-by", 0, 3, 1}, "oby", {{"oby", ""}, {"o", "*by"}}},
+      {{"Cem", 0, 3, 1}, "em", {{"em", ""}}},  // shorter than the pattern
+      {{"Vm", 0, 2, 1}, "ym", {{"ym", ""}, {"y", "*m"}}},
+      {{"Vm", 0, 2, 1}, "ąm", {{"ąm", ""}, {"ą", "*m"}}},
+      {{"Vm", 0, 2, 1}, "ęm", {{"ęm", ""}, {"ę", "*m"}}},
+      {{"Vm", 0, 2, 1}, "óm", {{"óm", ""}, {"ó", "*m"}}},
+      {{"Vm", 0, 2, 1}, "łm", {{"łm", ""}}},
+      {{"Cm", 0, 2, 1}, "łm", {{"łm", ""}, {"ł", "*m"}}},
+      {{"Cm", 0, 2, 1}, "ym", {{"ym", ""}}},
+      {{"Cm", 0, 2, 1}, "óm", {{"óm", ""}}},
+      {{"Cm", 0, 2, 1}, "Am", {{"Am", ""}, {"A", "*m"}}},  // capitals are no vowels
+  };
+  for (const auto& c : cases) {
+    specjalny[0] = c.row;
+    ilespec = 1;
+    EXPECT_EQ(podziel(c.word), c.want) << c.row.pattern << " " << c.word;
+  }
+}
+
+TEST_F(SpecjalneTest, ListHoldsAtMostTenCandidates) {
+  // Eight rows cut 1 to 8 letters off the word, "-k" then cuts the k of
+  // the first candidate, and "-j" would give an eleventh and twelfth.
+  const char* pats[] = {"-l", "-kl", "-jkl", "-ijkl", "-hijkl", "-ghijkl", "-fghijkl", "-efghijkl", "-k", "-j"};
+  ilespec = 0;
+  for (const char* p : pats) {
+    Specjalny& w = specjalny[ilespec++];
+    strcopy(p, w.pattern);
+    w.whole = 0;
+    w.length = static_cast<int>(std::string(p).size());
+    w.keep = 1;
+  }
+  Kandydaci k = podziel("abcdefghijkl");
+  ASSERT_EQ(jestform, kFormy);
+  EXPECT_EQ(k[8], (std::pair<std::string, std::string>{"abcd", "*efghijkl"}));
+  EXPECT_EQ(k[9], (std::pair<std::string, std::string>{"abcdefghij", "*k*l"}));
+}
+
+TEST(SamogloskaTest, NineSmallVowels) {
+  for (int c = 0; c < 256; ++c) {
+    bool vowel = std::string("aeiouyąęó").find(static_cast<char>(c)) != std::string::npos;
+    EXPECT_EQ(samogloska(c), vowel ? 1 : 0) << c;
+  }
+}
+
+TEST(PiszspecTest, ListsEveryRowWithCaretAndPausesThrice) {
+  specini();
+  for (const char* typed : {"xyzW", ""}) {
+    SCOPED_TRACE(typed);
+    test::Keyboard kbd(typed);
+    test::Capture screen;
+    piszspec();
+    std::string out = screen.text();
+    const std::string prompt = "...nacisnij ENTER ... ";
+    // Cut the listing into its three pauses and the rest.
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+      std::size_t p = out.find(prompt, at);
+      parts.push_back(out.substr(at, p == std::string::npos ? std::string::npos : p - at));
+      if (p == std::string::npos) break;
+      at = p + prompt.size();
+    }
+    ASSERT_EQ(parts.size(), 4u);
+    int row = 0;
+    const int rows_in_part[] = {12, 12, 12, 11};
+    for (int part = 0; part < 4; ++part) {
+      std::size_t at = 0;
+      for (int r = 0; r < rows_in_part[part]; ++r, ++row) {
+        const Specjalny& w = specjalny[row];
+        std::size_t e1 = parts[part].find('\n', at);
+        std::size_t e2 = parts[part].find('\n', e1 + 1);
+        ASSERT_NE(e2, std::string::npos) << row;
+        std::string line = parts[part].substr(at, e1 - at);
+        std::string caret = parts[part].substr(e1 + 1, e2 - e1 - 1);
+        EXPECT_EQ(line.size(), 15u) << row;
+        EXPECT_EQ(std::stoi(line.substr(0, 3)), row);
+        EXPECT_EQ(line.substr(15 - w.length), w.pattern);
+        // The caret stands under the first character cut off.
+        EXPECT_EQ(caret, std::string(15 - w.length + w.keep, ' ') + "^") << row;
+        at = e2 + 1;
+      }
+      EXPECT_EQ(at, parts[part].size()) << part;
+    }
+    if (typed[0] != '\0') {
+      EXPECT_EQ(czytajznak(), 'W');  // each pause took one character
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kep

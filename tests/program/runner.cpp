@@ -1,0 +1,81 @@
+#include "tests/program/runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace kep::test {
+
+// Runs kep99 in dir with args, env and the given standard input.
+Wynik run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& input, int sig, int sigms) {
+  int inpipe[2], outpipe[2];
+  if (pipe(inpipe) != 0 || pipe(outpipe) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(inpipe[0], 0);
+    dup2(outpipe[1], 1);
+    close(inpipe[0]);
+    close(inpipe[1]);
+    close(outpipe[0]);
+    close(outpipe[1]);
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    unsetenv("KEP");
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(KEP99_BINARY));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KEP99_BINARY, argv.data());
+    _exit(121);
+  }
+  close(inpipe[0]);
+  close(outpipe[1]);
+  // The writer runs beside the reader so that a large input cannot block.
+  std::thread writer([&] {
+    signal(SIGPIPE, SIG_IGN);
+    std::size_t done = 0;
+    while (done < input.size()) {
+      ssize_t n = write(inpipe[1], input.data() + done, input.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (sig != 0) {
+      usleep(static_cast<useconds_t>(sigms) * 1000);
+      kill(pid, sig);
+    }
+    close(inpipe[1]);
+  });
+  Wynik w;
+  char buf[65536];
+  const std::time_t start = std::time(nullptr);
+  fcntl(outpipe[0], F_SETFL, O_NONBLOCK);
+  for (;;) {
+    ssize_t n = read(outpipe[0], buf, sizeof buf);
+    if (n > 0) {
+      w.out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) break;
+    if (std::time(nullptr) - start > 120) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "kep99 did not end within 120 s";
+      break;
+    }
+    usleep(2000);
+  }
+  writer.join();
+  close(outpipe[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  w.status = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
+  return w;
+}
+
+}  // namespace kep::test

@@ -1,0 +1,22 @@
+// Runs the real kep99 binary in a directory, with arguments, environment
+// and standard input, optionally sending it a signal, and collects its
+// standard output and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kep::test {
+
+struct Wynik {
+  std::string out;
+  int status = -1000;  // exit status, or 1000 + the signal that ended it
+};
+
+// env: NAME=VALUE entries; KEP is unset unless given. sig: sent sigms
+// milliseconds after the input was written (0: none); standard input is
+// closed after that.
+Wynik run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& input, int sig = 0, int sigms = 0);
+
+}  // namespace kep::test
