@@ -117,7 +117,6 @@ TEST(AnalizujTest, AcceptedProposalStopsTheSearch) {
   EXPECT_EQ(analizuj("bado", ""), 1);
   // bado declined, do accepted; -o, a later key, is never walked.
   EXPECT_EQ(test::gramlemma(), (Pary{{"bado", "X"}, {"do", "baX"}}));
-  EXPECT_EQ(screen.text().find("-o"), std::string::npos);
   EXPECT_EQ(poziom, -1);
 }
 

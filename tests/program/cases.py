@@ -51,3 +51,38 @@ def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal
     for sub, files in (('after', after), ('before', before)):
         for fn, data in (files or {}).items():
             w(os.path.join(sub, fn), data)
+
+
+def hashkey(s):
+    """The slot of a key: the key's bytes but the last, shifted and mixed."""
+    b = s.encode(ENC)
+    h = 0
+    for c in b[:-1]:
+        h = ((h << 3) ^ c) & 0xFFFFFFFF
+    return h % 32678 + 1
+
+
+def record(first, typ, nextkey, more, key, desc, lemma, sub=None):
+    """The 112 bytes of one base record."""
+    import struct
+    ints = struct.pack('<6i', first, 0, typ, nextkey, more, 0)
+    text = bytearray(b' ' * 86 + b'\0\0')
+    for off, t in ((0, key), (22, desc), (44, lemma), (65, sub)):
+        if t is None:
+            continue
+        t = t.encode(ENC) + b'\0'
+        text[off:off + len(t)] = t
+    return ints + bytes(text)
+
+
+def hashtext(slots):
+    """The hash file of a table whose slots are -1 but those given."""
+    return ''.join('\n%d' % slots.get(i, -1) for i in range(32679)) + '\n0'
+
+
+def dictionary(pairs):
+    """A dictionary file of (headword, description[, additions]) records."""
+    out = b''
+    for p in pairs:
+        out += ' '.join(p).encode(ENC).ljust(47, b'\0')
+    return out

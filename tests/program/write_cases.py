@@ -51,11 +51,66 @@ def shell4(c):
     c("shell4-1.5-end-of-input", BANNER + P + m2(False) + PB + P + BYE, stdin="b\n")
 
 
+BUILD = ("czytanie ze zbioru     : BAZA/baza.x\n"
+         "pisanie do zbioru      : BAZA/baza.kep\n")
+HASH = "tablica hash w zbiorze : BAZA/baza.hsh\n"
+
+
+def shell4_build(c):
+    src = ";.ami;D1;.a;kobietami rybami/\n"
+    c("shell4-2.1-build-worked-example", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
+      PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": src},
+      after={"BAZA/baza.x": src, "BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a"),
+             "BAZA/baza.hsh": hashtext({2278: 0}),
+             "BAZA/slow98.kep": dictionary([("kobieta", "D1"), ("ryba", "D1")])})
+
+    # Runs, a chain of two keys in one slot, a line out of its run, a special
+    # and a malformed line; built twice in one run, each time from record 0.
+    src = ("% rzeczowniki\n"
+           ";.ami;D1;.a;kobietami/\n"
+           ";.ami;D2;.a;rybami/\n"
+           ";.amy;D3>.a>A1>x/\n"
+           ";.ami;D4;.a;mamami/\n"
+           ";.ami;D1;+.a;x/\n"
+           ";.ami;D1;.a/\n")
+    out = (BUILD + "\nWiersz 5: klucz .ami nie stoi przy swoich wierszach - pomijam\n"
+           "\nWiersz 6 jest specjalny - pomijam\n"
+           "\nUsterka w budowie wiersza 7 ;.ami;D1;.a/\n" + HASH)
+    base = (record(1, 1, 2, 1, ".ami", "D1", ".a") + record(0, 1, 0, 0, ".ami", "D2", ".a") +
+            record(1, 2, 0, 0, ".amy", "D3", ".a", "A1"))
+    c("shell4-2.2-runs-chains-and-faulty-lines", BANNER + P + m2(False) + PB + out + PB + out + PB + P + BYE,
+      stdin="b\nd\nd\n/\n/\n", before={"BAZA/baza.x": src},
+      after={"BAZA/baza.x": src, "BAZA/baza.kep": base, "BAZA/baza.hsh": hashtext({2278: 0})})
+
+    c("shell4-2.3-build-empty-source", BANNER + P + m2(False) + PB + BUILD + HASH + PB + P + BYE,
+      stdin="b\nd\n/\n/\n", before={"BAZA/baza.x": "", "BAZA/baza.kep": "old records"},
+      after={"BAZA/baza.x": "", "BAZA/baza.kep": "", "BAZA/baza.hsh": hashtext({})})
+
+    # An existing dictionary is rotated into the backup and merged with the
+    # build's pairs; its additions survive.
+    old = dictionary([("kot", "D1", "(x)"), ("ryba", "D1")])
+    c("shell4-2.4-build-merges-into-dictionary", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD +
+      "Jest słownik - moment ...\n" + HASH + PB + P + BYE, stdin="b\nb\nd\n/\n/\n",
+      before={"BAZA/baza.x": src.splitlines()[1] + "\n", "BAZA/slow98.kep": old},
+      after={"BAZA/baza.x": src.splitlines()[1] + "\n", "BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a"),
+             "BAZA/baza.hsh": hashtext({2278: 0}), "BAZA/slownik.bak": old,
+             "BAZA/slow98.kep": dictionary([("kobieta", "D1"), ("kot", "D1", "(x)"), ("ryba", "D1")])})
+
+    files = {"BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a") * 2, "BAZA/baza.hsh": hashtext({}),
+             "BAZA/slow98.kep": dictionary([("a", "b"), ("c", "d")]) + b"xyz"}
+    c("shell4-3.1-info-all-files", BANNER + P + m2(False) + PB +
+      "BAZA/baza.kep     założony @CTIME@\n       224 bajtów.\n"
+      "BAZA/baza.hsh     założony @CTIME@\n  %8d bajtow.\n" % len(hashtext({})) +
+      "BAZA/slow98.kep  założony @CTIME@\n         2 pozycji.\n" + PB + P + BYE,
+      stdin="b\ni\n/\n/\n", before=files, after=files)
+
+
 def main():
     shutil.rmtree(ROOT, ignore_errors=True)
     c = lambda *a, **k: case(ROOT, *a, **k)
     shell1(c)
     shell4(c)
+    shell4_build(c)
 
 
 main()
