@@ -26,6 +26,16 @@ void pole(char* at, const std::string& s, std::size_t cap) {
 
 }  // namespace
 
+void zaladuj(const std::string& key, const Wpis& w) {
+  rekordini();
+  rekord.typ = w.typ;
+  rekord.special = w.special;
+  pole(rekord.key(), key, kPoleKey);
+  pole(rekord.desc(), w.desc, kPoleDesc);
+  pole(rekord.lemma(), w.lemma, kPoleLemma);
+  if (w.typ == 2) pole(rekord.sub(), w.sub, kPoleSub - 2);
+}
+
 MalaBaza::MalaBaza() {
   Bazafile = std::fopen(gdziebaza, "w+");
   if (Bazafile == nullptr) ADD_FAILURE() << "cannot create " << gdziebaza;
@@ -51,16 +61,9 @@ MalaBaza::~MalaBaza() {
 int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
   const int head = next_;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const Wpis& w = records[i];
-    rekordini();
-    rekord.typ = w.typ;
-    rekord.special = w.special;
+    zaladuj(key, records[i]);
     rekord.first = i == 0;
     rekord.more = i + 1 < records.size();
-    pole(rekord.key(), key, kPoleKey);
-    pole(rekord.desc(), w.desc, kPoleDesc);
-    pole(rekord.lemma(), w.lemma, kPoleLemma);
-    if (w.typ == 2) pole(rekord.sub(), w.sub, kPoleSub - 2);
     wpiszrekord(next_++);
   }
   char k[23];

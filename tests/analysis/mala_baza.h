@@ -19,6 +19,9 @@ struct Wpis {
   int special = 0;
 };
 
+// Fills rekord in memory with one record of key, as the builder fills it.
+void zaladuj(const std::string& key, const Wpis& w);
+
 class MalaBaza {
  public:
   MalaBaza();  // an empty base, open; hashtable all -1

@@ -53,8 +53,8 @@ TEST(FormtowierszTest, KeyAndPrefix) {
 }
 
 TEST(JestsamoTest, VowelsGiveOneOthersTheirOwnCode) {
-  for (int c : {'a', 'e', 'i', 'o', 'u', 'y', 0xB1, 0xEA, 0xF3}) EXPECT_EQ(jestsamo(c), 1) << c;
-  for (int c : {'b', 'A', 'E', 'O', 0xB3 /* ł */, 0xA1 /* Ą */, 0xD3 /* Ó */, ' '}) EXPECT_EQ(jestsamo(c), c) << c;
+  for (int c : std::initializer_list<int>{'a', 'e', 'i', 'o', 'u', 'y', 0xB1, 0xEA, 0xF3}) EXPECT_EQ(jestsamo(c), 1) << c;
+  for (int c : std::initializer_list<int>{'b', 'A', 'E', 'O', 0xB3 /* ł */, 0xA1 /* Ą */, 0xD3 /* Ó */, ' '}) EXPECT_EQ(jestsamo(c), c) << c;
 }
 
 // Each key gets one final record whose description carries the key in its

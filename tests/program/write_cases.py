@@ -105,12 +105,145 @@ def shell4_build(c):
       stdin="b\ni\n/\n/\n", before=files, after=files)
 
 
+# A small base: kot in four forms (a run of two keys in slot 46, a key made
+# of a marker alone), pies with an alternating stem, and a diminutive
+# derivation that hands "kot" on with the required description "& M.lp".
+SRC = (";-a;m1 D.lp;-;kota/\n"
+       ";-y;m1 M.lm;-;koty/\n"
+       ";-em;m1 N.lp;-;kotem/\n"
+       ";C;m1 M.lp;C;kot/\n"
+       ";-sa;m1 D.lp;-ies;psa/\n"
+       ";-ka;zdr D.lp>->& M.lp>/\n")
+BASE = {
+    "BAZA/baza.x": SRC,
+    "BAZA/baza.kep": (record(1, 1, 1, 0, "-a", "m1 D.lp", "-") + record(1, 1, 0, 0, "-y", "m1 M.lm", "-") +
+                      record(1, 1, 0, 0, "-em", "m1 N.lp", "-") + record(1, 1, 0, 0, "C", "m1 M.lp", "C") +
+                      record(1, 1, 0, 0, "-sa", "m1 D.lp", "-ies") + record(1, 2, 0, 0, "-ka", "zdr D.lp", "-", "& M.lp")),
+    "BAZA/baza.hsh": hashtext({hashkey("-a"): 0, hashkey("-em"): 2, hashkey("C"): 3, hashkey("-sa"): 4,
+                               hashkey("-ka"): 5}),
+    "BAZA/slow98.kep": dictionary([("kot", "m1"), ("pies", "m1")]),
+}
+TEXT = "Kota i psa[=] widzę.%komentarz\nkotka KOTY\n"
+TEXT_RESULTS = ("Kota %\n{{(D.lp) < kot(m1::)+ } }%\n"
+                "i %\n{ }%\n"
+                "psa[=]\n%\n{ }%\n"
+                " widzę.%%\n{ }%\n"
+                "%komentarz\n"
+                "kotka %\n{{(D.lp) < kot(m1::)+ } }%\n"
+                "KOTY\n%\n{{(M.lm) < kot(m1::)+ } }%\n")
+TIMING = "\nCzas analizy zbioru:\nrzeczywisty #.##,\nCPU użytkowy #.##,\nCPU systemowy #.##\n"
+
+
+def counts(forms, skipped, unknown):
+    return ("\n\nZanalizowano %d form.\n\nPominieto im. wl. i skrot. %d.\n\nNie rozpoznano %d form.\n" %
+            (forms, skipped, unknown)) + TIMING
+
+
+def shell3(c):
+    # The base was made by the program itself (shell4-2.5 checks the bytes).
+    c("shell3-1.1-batch-default-text", "Liczba hasel = 2\n" + counts(6, 1, 2), cmd="-b\n",
+      before=dict(BASE, **{"dane.kep": TEXT}),
+      after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep": TEXT_RESULTS, "brak$$$.kep": "i\nwidzę\n"}))
+    c("shell3-1.2-batch-named-text-appends", "Liczba hasel = 2\n" + counts(1, 0, 0), cmd="-b\nmoj.txt\n",
+      before=dict(BASE, **{"moj.txt": "kota", "wyniki.kep": "old\n", "brak$$$.kep": "old\n"}),
+      after=dict(BASE, **{"moj.txt": "kota", "wyniki.kep": "old\nkota%\n{{(D.lp) < kot(m1::)+ } }%\n",
+                          "brak$$$.kep": "old\n"}))
+    c("shell3-1.3-batch-missing-text", "Liczba hasel = 2\n\nBrak zbioru: dane.kep \n", cmd="-b\n", status="255\n",
+      before=BASE, after=BASE)
+    # No base directory at all: the base cannot be opened, and the dictionary
+    # cannot be created in it; the run still ends normally.
+    c("shell3-1.4-batch-no-base", "\nBaza jest niedostępna!\nNowy słownik\n\nNie mogę utworzyć słownika BAZA/slow98.kep\n",
+      cmd="-b\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT})
+    c("shell3-1.5-batch-base-without-hash", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Nowy słownik\n",
+      cmd="-b\n", before={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]},
+      after={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""})
+
+
+OPEN = "Jest słownik - moment ...\nLiczba hasel = 2\n"
+
+
+def proposal(head, key, desc, lemma):
+    return "\n%20s  %10s  %-10s  %10s  " % (head, key, desc, lemma)
+
+
+def shell2(c):
+    c("shell2-1.1-analyse-before-any-form", BANNER + P + m3() + OPEN + PA +
+      "\nNie mogę analizować pustej formy.\n ? \n" + PA + P + BYE, stdin="a\na\n/\n/\n", before=BASE,
+      after=dict(BASE, **{"wyniki.kep": "%\n{ }%\n", "brak$$$.kep": "\n"}))
+    c("shell2-1.2-read-and-analyse", BANNER + P + m3() + OPEN + PA + ":kota\n" + PA +
+      "\n 1 interpret. formy: kota\n forma: ( D.lp )\n hasło: kot (m1::)+\n" + PA + P + BYE,
+      stdin="a\nk\nKota\na\n/\n/\n", before=dict(BASE, **{"wyniki.kep": "old\n", "brak$$$.kep": "old\n"}),
+      after=dict(BASE, **{"wyniki.kep": "Kota\n%\n{{(D.lp) < kot(m1::)+ } }%\n", "brak$$$.kep": ""}))
+    naj = dict(BASE, **{"BAZA/slow98.kep": dictionary([("kot", "m1"), ("najkot", "m1"), ("pies", "m1")])})
+    c("shell2-1.3-naj-form-tried-without-naj-first", BANNER + P + m3() +
+      "Jest słownik - moment ...\nLiczba hasel = 3\n" + PA + ":najkota\n" + PA +
+      "\n 2 interpret. formy: najkota\n forma: ( D.lp )\n hasło: kot (m1::)+\n"
+      "\n forma: ( D.lp )\n hasło: najkot (m1::)+\n" + PA + P + BYE,
+      stdin="a\nk\nnajkota\na\n/\n/\n", before=naj,
+      after=dict(naj, **{"wyniki.kep": "najkota\n%\n{{(D.lp) < kot(m1::)+ }%\n{(D.lp) < najkot(m1::)+ } }%\n",
+                         "brak$$$.kep": ""}))
+    # The line end after the note stays unread and comes back as an empty
+    # menu line.
+    c("shell2-1.4-note-skips-analysis", BANNER + P + m3() + OPEN + PA + ":kraków[+]\n" + PA + PA +
+      "\npomijam im. wl. lun skr.\n" + PA + P + BYE, stdin="a\nk\nKraków[+]\na\n/\n/\n", before=BASE,
+      after=dict(BASE, **{"wyniki.kep": "Kraków[+]\n%\n{ }%\n", "brak$$$.kep": ""}))
+    c("shell2-1.5-switches", BANNER + P + m3() + OPEN + PA + m3(p=True, b=True) + PA + m3(p=True) + PA + m3() + PA +
+      m3(s=True) + PA + m3(s=True, z=True) + PA + P + m3(s=True, z=True) + OPEN + PA + P + BYE,
+      stdin="a\nb\nb\np\ns\nz\n/\na\n/\n/\n", before=BASE, after=BASE)
+
+    merged = dictionary([("kot", "m1"), ("pies", "m1"), ("ps", "m1")])
+    c("shell2-2.1-proposal-accepted-and-merged", BANNER + P + m3() + OPEN + PA + m3(p=True, b=True) + PA + ":psa\n" +
+      PA + "\n 1 interpret. formy: psa\n forma: ( D.lp )\n hasło: pies (m1::)+\n"
+      "\nPropozycje:  y - to, CR - szukaj dalej\n" + proposal("pies", "-sa", "m1 D.lp", "-ies") +
+      proposal("ps", "-a", "m1 D.lp", "-") + "-OK\n" + PA + BYE + P + BYE,
+      stdin="a\nb\nk\npsa\na\n\ny\n/\n/\n", before=BASE,
+      after=dict(BASE, **{"wyniki.kep": "psa\n%\n{{(D.lp) < pies(m1::)+ } }%\n", "brak$$$.kep": "",
+                          "BAZA/slow98.kep": merged, "BAZA/slownik.bak": BASE["BAZA/slow98.kep"]}))
+    c("shell2-2.2-proposal-refused-while-writing-off", BANNER + P + m3() + OPEN + PA + m3(p=True) + PA + ":psa\n" +
+      PA + "\n 1 interpret. formy: psa\n forma: ( D.lp )\n hasło: pies (m1::)+\n"
+      "\nPropozycje:  y - to, CR - szukaj dalej\n" + proposal("pies", "-sa", "m1 D.lp", "-ies") +
+      "Pisanie zabronione !\n" + PA + P + BYE,
+      stdin="a\np\nk\npsa\na\ny\n/\n/\n", before=BASE,
+      after=dict(BASE, **{"wyniki.kep": "psa\n%\n{{(D.lp) < pies(m1::)+ } }%\n", "brak$$$.kep": ""}))
+    base = {k.replace("BAZA/", "inna/"): v for k, v in BASE.items() if k != "BAZA/slow98.kep"}
+    c("shell2-3.1-empty-dictionary-removed-under-kep", BANNER + P + m3() + "Nowy słownik\n" + PA + P + BYE,
+      stdin="a\n/\n/\n", env="KEP=@DIR@/inna/\n", before=base, after=base)
+
+
+def shell3_text(c):
+    # Special endings and the filter switched on interactively, over a text
+    # with a note "1", a CR LF line end and an overlong word; a second key
+    # gives kota a "blp" reading, which the filter drops from the block of
+    # the word with the note, leaving "}%" on a line of its own.
+    src = SRC + ";-.;blp D.lp;-.;kota/\n"
+    text = b"kota[1] kotaby\r\n" + b"a" * 35 + b" kota\n"
+    results = ("kota[1]\n%\n{{(D.lp) < kot(m1::)+ }%\n}%\n"
+               " kotaby%\n{{*by(D.lp) < kot(m1::)+ }%\n{*by(D.lp) < kota(blp::)+ } }%\n"
+               "\n" + "a" * 30 + "<-aaaaa %\n{ }%\n"
+               "kota\n%\n{{(D.lp) < kot(m1::)+ }%\n{(D.lp) < kota(blp::)+ } }%\n")
+    c("shell3-2.1-text-with-special-endings-and-filter", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD +
+      "Nowy słownik\n" + HASH + PB + P + m3() + "Jest słownik - moment ...\nLiczba hasel = 3\n" + PA +
+      m3(z=True) + PA + m3(s=True, z=True) + PA + "\nNazwa pliku z tekstem [dane.kep]: " + counts(4, 0, 1) + PA +
+      P + BYE, stdin="b\nb\nd\n/\na\nz\ns\nf\n\n/\n/\n", before={"BAZA/baza.x": src, "dane.kep": text},
+      after={"dane.kep": text, "wyniki.kep": results, "brak$$$.kep": "a" * 30 + "\n"},
+      ignore="BAZA/baza.x\nBAZA/baza.kep\nBAZA/baza.hsh\nBAZA/slow98.kep\n")
+
+
+def shell4_sample(c):
+    c("shell4-2.5-build-small-base", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
+      PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=BASE)
+
+
 def main():
     shutil.rmtree(ROOT, ignore_errors=True)
     c = lambda *a, **k: case(ROOT, *a, **k)
     shell1(c)
     shell4(c)
     shell4_build(c)
+    shell4_sample(c)
+    shell3(c)
+    shell2(c)
+    shell3_text(c)
 
 
 main()

@@ -1,0 +1,446 @@
+#include "analysis/matching.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/segmentation.h"
+#include "analysis/special_endings.h"
+#include "base/record_store.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/dictionary_file.h"
+#include "dictionary/working_table.h"
+#include "tests/analysis/mala_baza.h"
+
+namespace kep {
+namespace {
+
+using test::MalaBaza;
+using test::Wpis;
+using Pary = std::vector<std::pair<std::string, std::string>>;
+
+// One stored interpretation, all its fields.
+struct Wynik {
+  std::string form, gram, split, lemma, desc, extra;
+  char mark;
+  bool operator==(const Wynik&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Wynik& w) {
+  return o << "{" << w.form << "|" << w.gram << "|" << w.split << "|" << w.lemma << "|" << w.desc << "|"
+           << w.extra << "|" << w.mark << "}";
+}
+std::vector<Wynik> wyniki() {
+  std::vector<Wynik> v;
+  for (int i = 0; i < ilewyn; ++i) {
+    const Interpretacja& e = wynik[i];
+    v.push_back({e.form, e.gram, e.split, e.lemma, e.desc, e.extra, e.mark});
+  }
+  return v;
+}
+
+// A top-level search, as the shell starts one.
+int szukaj(const char* form) {
+  poziom = -1;
+  return analizuj(form, "");
+}
+
+TEST(SprawdzTest, RequiredDescriptions) {
+  const struct {
+    const char* req;
+    const char* desc;
+    int want;
+  } cases[] = {
+      {"", "m1 D.lp", 1},
+      {"m1 D.lp", "m1 D.lp", 1},
+      {"m12 D.lp", "m1 D.lp", 1},  // the record's first word begins m12
+      {"m D.lp", "m1 D.lp", 0},
+      {"S D.lp", "m1 D.lp", 1},
+      {"& D.lp", "m1 D.lp", 1},
+      {"m1 M.lp", "m1 D.lp", 0},
+      {"m& D.lp", "m1 D.lp", 1},
+      {"m1 D.lp", "m1 D.lpx", 0},
+      // S: masculine, neuter, feminine and plural-only descriptions.
+      {"S D.lp", "n2 D.lp", 1},
+      {"S D.lp", "ż3 D.lp", 1},
+      {"S D.lp", "blp D.lp", 1},
+      {"S D.lp", "ż3 M.lp", 0},
+      {"S D.lp", "a1 D.lp", 0},
+      // O: descriptions beginning I, V or X.
+      {"O M.lp", "I1 M.lp", 1},
+      {"O M.lp", "V2 M.lp", 1},
+      {"O M.lp", "X M.lp", 1},
+      {"O M.lp", "i1 M.lp", 0},
+      {"O M.lp", "X D.lp", 0},
+      // A description without a blank has an empty rest.
+      {"m1", "m1", 1},
+      {"m1", "m1 D.lp", 0},
+      {"m1 D.lp", "m1", 0},
+      {"m1 ", "m1", 1},
+      {"S", "", 0},
+      {"S", "ż", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sprawdz(c.req, c.desc), c.want) << c.req << " / " << c.desc;
+}
+
+TEST(HasloTest, HeadwordOfTheRecord) {
+  const std::string k29 = "abcdefghijklmnopqrstuvwxyzabc";
+  const struct {
+    std::string form;
+    const char* marker;
+    int n;
+    std::string key, lemma, want;
+  } cases[] = {
+      {"bado", "C", 3, "Co", "", "bado"},
+      {"bado", "C", 3, "Co", "Ca", "bada"},
+      {"bado", "C", 3, "Co", "Ca b", "bada"},
+      {"bado", "C", 3, "Co", "*x", "bado"},  // a star takes the key
+      {"bado", ".V", 2, ".Vdo", "a", "ba"},  // a pattern shorter than its marker
+      {"kot", "(", 0, "(kot", "(kot ma", "kot ma"},
+      {"kot", "(", 0, "(kot", "kotek ma", "kotek"},
+      {"kot", "(", 0, "(kot", "", "kot"},
+      {k29, "", 29, "", "xyz", k29 + "x"},  // cut to 30 characters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form + " " + c.marker + " " + c.lemma);
+    formtowiersz(c.form.c_str(), c.marker, c.n);
+    test::zaladuj(c.key, {"s", c.lemma});
+    has();
+    EXPECT_EQ(fhaslowa, c.want);
+  }
+}
+
+TEST(ByloTest, RepeatsByLemmaDescAndGram) {
+  const Interpretacja a = {"kot", "M.lp", "", "kot", "m1", "", '+'};
+  const struct {
+    Interpretacja b;
+    int want;
+  } cases[] = {
+      {{"kotby", "M.lp", "*by", "kot", "m1", "?", '-'}, 1},  // form, split, extra, mark differ
+      {{"kot", "D.lp", "", "kot", "m1", "", '+'}, 0},
+      {{"kot", "M.lp", "", "kota", "m1", "", '+'}, 0},
+      {{"kot", "M.lp", "", "kot", "m2", "", '+'}, 0},
+  };
+  for (const auto& c : cases) {
+    wynik[0] = Interpretacja{"x", "x", "", "x", "x", "", '-'};
+    wynik[1] = a;
+    wynik[2] = c.b;
+    EXPECT_EQ(bylo(2), c.want) << c.b.gram << " " << c.b.lemma << " " << c.b.desc;
+  }
+  EXPECT_EQ(bylo(0), 0);
+}
+
+TEST(FiltrujTest, NoteOneKeepsNounsOnly) {
+  const struct {
+    int filtr;
+    const char* note;
+    const char* desc;
+    int want;
+  } cases[] = {
+      {0, "1", "blp", 1}, {1, "1", "m1", 1}, {1, "1", "n2", 1}, {1, "1", "ż3", 1},
+      {1, "1", "blp", 0}, {1, "1", "f", 0},  {1, "1", "", 0},   {1, "2", "blp", 1},
+      {1, "", "blp", 1},
+  };
+  for (const auto& c : cases) {
+    filtrowac = c.filtr;
+    strcopy(c.note, nawias);
+    strcopy(c.desc, wynik[3].desc);
+    EXPECT_EQ(filtruj(3), c.want) << c.filtr << " " << c.note << " " << c.desc;
+  }
+  EXPECT_EQ(filtruj(kWynik), 0);
+  filtrowac = 0;
+  nawias[0] = '\0';
+}
+
+TEST(SzukajwTest, DerivationGivesFinalLemmaAndDescWithDepthZeroGram) {
+  for (int special : {0, 1}) {
+    SCOPED_TRACE(special);
+    MalaBaza b;
+    b.run("(kota", {{"m2 B.lp", ""}, {"m1 D.lp", ""}});
+    // kotek at "-" 3: the derivation gives kota, which must be "m1 D.lp" (any
+    // description when special is set); the walk then goes on to its next
+    // record, with its own prefix and marker put back.
+    b.run("-ek", {{"s1(zdr) M.lp", "-a", 2, "m1 D.lp", special}, {"s2 Q", "-ek"}});
+    test::nowyslowo("kotek", 0, 1);
+    test::Capture screen;
+    EXPECT_EQ(szukaj("kotek"), 0);
+    std::vector<Wynik> want = {{"kotek", "M.lp", "", "kota", "m1", "", '-'},
+                               {"kotek", "Q", "", "kotek", "s2", "", '-'}};
+    if (special) want.insert(want.begin(), {"kotek", "M.lp", "", "kota", "m2", "", '-'});
+    EXPECT_EQ(wyniki(), want);
+    EXPECT_EQ(poziom, -1);
+  }
+}
+
+TEST(SzukajwTest, DerivationEndingItsRunGivesTheNestedResult) {
+  MalaBaza b;
+  b.run("(kota", {{"m1 D.lp", ""}});
+  b.run("-ek", {{"s M.lp", "-a", 2, ""}});
+  test::nowyslowo("kotek", 0, 0);
+  test::Keyboard kbd("y\n");
+  test::Capture screen;
+  EXPECT_EQ(szukaj("kotek"), 1);
+  EXPECT_EQ(test::gramlemma(), (Pary{{"M.lp", "kota"}}));
+}
+
+TEST(SzukajwTest, OnlyTheFirstRunOfAKeyIsWalked) {
+  for (bool final_first : {true, false}) {
+    SCOPED_TRACE(final_first);
+    MalaBaza b;
+    b.run("(ala", {{"m9 Z", ""}});
+    const Wpis final_rec = {"m1 M", ""}, deriv = {"s D", "(ala", 2, ""};
+    b.run("(kot", {final_first ? final_rec : deriv});
+    b.run("(kot", {final_first ? deriv : final_rec});
+    test::nowyslowo("kot", 0, 1);
+    test::Capture screen;
+    szukaj("kot");
+    EXPECT_EQ(test::gramlemma(), final_first ? (Pary{{"M", "kot"}}) : (Pary{{"D", "ala"}}));
+  }
+}
+
+// The dictionary holds (kot, m1): in the working table, whose hits carry
+// the additions "?", or as a record of the dictionary file with additions.
+enum Slownik { kBrak, kTablica, kPlik };
+
+TEST(SzukajwTest, MarksFromTheDictionary) {
+  const struct {
+    const char* desc;
+    Slownik slownik;
+    int slowonly_;
+    std::vector<Wynik> want;
+  } cases[] = {
+      {"m1 M.lp", kTablica, 0, {{"kot", "M.lp", "", "kot", "m1", "?", '+'}}},
+      {"m1(zdr) M.lp", kTablica, 0, {{"kot", "M.lp", "", "kot", "m1(zdr)", "", '-'}}},
+      {"m1 M.lp", kBrak, 0, {{"kot", "M.lp", "", "kot", "m1", "", '-'}}},
+      {"m1(zdr) M.lp", kPlik, 0, {{"kot", "M.lp", "", "kot", "m1(zdr)", "zdr", '+'}}},
+      {"m1(abc) M.lp", kPlik, 0, {{"kot", "M.lp", "", "kot", "m1(abc)", "", '-'}}},
+      {"m1!x M.lp", kPlik, 1, {{"kot", "M.lp", "", "kot", "m1!x", "zdr", '+'}}},
+      {"m1 M.lp", kTablica, 1, {{"kot", "M.lp", "", "kot", "m1", "?", '+'}}},
+      {"m1(abc) M.lp", kPlik, 1, {}},
+      {"m1 M.lp", kBrak, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.desc) + " " + std::to_string(c.slownik) + " " + std::to_string(c.slowonly_));
+    MalaBaza b;
+    b.run("(kot", {{c.desc, ""}});
+    if (c.slownik == kTablica) {
+      ASSERT_EQ(dosl("kot", "m1"), 1);
+      modified = 1;
+    } else if (c.slownik == kPlik) {
+      std::string rec = "kot m1 zdr";
+      rec.resize(kSlowRekord, '\0');
+      test::writefile(gdzieslow, rec);
+      test::Capture msg;
+      slowstart1();
+      ASSERT_EQ(slowcurrentsize, 1);
+    }
+    test::nowyslowo("kot", c.slowonly_, 1);
+    test::Capture screen;
+    EXPECT_EQ(szukaj("kot"), 0);
+    EXPECT_EQ(wyniki(), c.want);
+    // Only unconfirmed interpretations of the dialogue mode show a "-".
+    EXPECT_EQ(screen.text(), c.slowonly_ == 0 && c.want[0].mark == '-' ? "-" : "");
+  }
+}
+
+TEST(SzukajwTest, RepeatsDifferingInSplitOrExtraAreStoredOnce) {
+  {
+    SCOPED_TRACE("split");
+    MalaBaza b;
+    b.run("(kotek", {{"m1 M.lp", "(kot"}});
+    b.run("(kotekby", {{"m1 M.lp", "(kot"}});
+    test::nowyslowo("kotekby", 0, 1);
+    strcopy("kotek", formy[1].form);
+    strcopy("*by", formy[1].split);
+    jestform = 2;
+    test::Capture screen;
+    for (ktora = jestform - 1; ktora >= 0; --ktora) szukaj(formy[ktora].form);
+    EXPECT_EQ(wyniki(), (std::vector<Wynik>{{"kotek", "M.lp", "*by", "kot", "m1", "", '-'}}));
+  }
+  {
+    SCOPED_TRACE("extra");
+    MalaBaza b;
+    b.run("(kot", {{"m1 D.lp", ""}});
+    b.run("(kotek", {{"s M.lp", "(kot", 2, ""}, {"s(b) M.lp", "(kot", 2, ""}});
+    ASSERT_EQ(dosl("kot", "m1"), 1);
+    modified = 1;
+    test::nowyslowo("kotek", 0, 1);
+    test::Capture screen;
+    szukaj("kotek");
+    // The second, unconfirmed because of its additions, repeats the first.
+    EXPECT_EQ(wyniki(), (std::vector<Wynik>{{"kotek", "M.lp", "", "kot", "m1", "?", '+'}}));
+    EXPECT_EQ(screen.text(), "-");
+  }
+}
+
+TEST(SzukajwTest, LongTextsAreCutToTheirFields) {
+  const struct {
+    const char* desc;
+    const char* lemma;
+    const char* gram;
+    const char* extra;  // as prepared for the next entry
+    const char* stored;
+    const char* opis_;
+  } cases[] = {
+      {"abcdefghi(jklmnopqrst", "", "", "jklmnopqrst", "abcdefg", "abcdefghi"},
+      {"a bcdefghijklmnopqrstu", "", "bcdefghijkl", "", "a", "a"},
+      {"a(bcdefghijklmnopqrs)", "", "", "bcdefghijklmnop", "a(bcdef", "a"},
+      {"a(bc)de) f", "", "f", "bcde", "a(bc)de", "a"},
+      // A description that fills its field reads on into the pattern.
+      {"abcdefghijklmnopqrstuv", "wx", "", "", "abcdefg", "abcdefghijklmnopqrstu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.desc);
+    MalaBaza b;
+    b.run("(kot", {{c.desc, c.lemma}});
+    test::nowyslowo("kot", 0, 1);
+    test::Capture screen;
+    szukaj("kot");
+    ASSERT_EQ(ilewyn, 1);
+    EXPECT_STREQ(wynik[0].gram, c.gram);
+    EXPECT_STREQ(wynik[1].extra, c.extra);
+    EXPECT_STREQ(wynik[0].desc, c.stored);
+    EXPECT_STREQ(opis, c.opis_);
+  }
+}
+
+TEST(SzukajwTest, ProposalDialogue) {
+  const struct {
+    const char* typed;
+    int bezslow_;
+    int result;
+    Pary stored;
+    const char* said;           // what acceptance prints, or ""
+    const char* confirmed;      // description entered into the dictionary, or ""
+    int ktora_after;
+  } cases[] = {
+      {"y\n", 0, 1, {{"M.lp", "kot"}}, "OK\n", "m1", 0},
+      {"y\n", 1, 1, {{"M.lp", "kot"}}, "Pisanie zabronione !\n", "", 0},
+      {"\ny\n", 0, 1, {{"M.lp", "kot"}, {"N.lp", "kot"}}, "OK\n", "m2", 0},
+      {"\n\n", 0, 0, {{"M.lp", "kot"}, {"N.lp", "kot"}}, "", "", 1},
+      {"", 0, 0, {{"M.lp", "kot"}, {"N.lp", "kot"}}, "", "", 1},  // end of input answers newline
+      {"no\ny\n", 0, 1, {{"M.lp", "kot"}}, "OK\n", "m1", 0},
+      // Answers are read in pieces of 9 characters.
+      {"123456789y\n", 0, 1, {{"M.lp", "kot"}}, "OK\n", "m1", 0},
+      {"12345678y\n", 0, 0, {{"M.lp", "kot"}, {"N.lp", "kot"}}, "", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MalaBaza b;
+    b.run("(kot", {{"m1 M.lp", ""}, {"m2 N.lp", ""}});
+    test::nowyslowo("kot", 0, 0);
+    strcopy("kot", formy[1].form);
+    formy[1].split[0] = '\0';
+    jestform = 2;
+    ktora = 1;
+    bezslow = c.bezslow_;
+    test::Keyboard kbd(c.typed);
+    test::Capture screen;
+    EXPECT_EQ(szukaj("kot"), c.result);
+    EXPECT_EQ(test::gramlemma(), c.stored);
+    EXPECT_EQ(ktora, c.ktora_after);
+    std::string out = screen.text();
+    std::string line1 = "\n" + std::string(17, ' ') + "kot  " + "      (kot  " + "m1 M.lp     " +
+                        std::string(10, ' ') + "  -";
+    EXPECT_EQ(out.substr(0, line1.size()), line1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n') - (c.said[0] != '\0'),
+              static_cast<long>(c.stored.size()));
+    EXPECT_EQ(out.size() >= std::string(c.said).size() &&
+                  out.compare(out.size() - std::string(c.said).size(), std::string::npos, c.said) == 0,
+              true);
+    EXPECT_EQ(modified, c.confirmed[0] != '\0' ? 1 : 0);
+    EXPECT_EQ(slowfree, c.confirmed[0] != '\0' ? 1 : 0);
+    if (c.confirmed[0] != '\0') {
+      EXPECT_STREQ(slowtable[begchain].lemma, "kot");
+      EXPECT_STREQ(slowtable[begchain].desc, c.confirmed);
+    }
+  }
+}
+
+TEST(SzukajwTest, FullTableStoresThirtyAndStillProposes) {
+  std::vector<Wpis> run;
+  for (int i = 0; i < kWynik + 2; ++i) run.push_back({"k" + std::to_string(10 + i) + " X", ""});
+  for (int dialogue : {0, 1}) {
+    SCOPED_TRACE(dialogue);
+    MalaBaza b;
+    b.run("(kot", run);
+    test::nowyslowo("kot", 0, dialogue ? 0 : 1);
+    bezslow = 0;
+    // In the dialogue the 31st proposal, beyond the table, is accepted.
+    test::Keyboard kbd(std::string(kWynik, '\n') + "y\n");
+    test::Capture screen;
+    EXPECT_EQ(szukaj("kot"), dialogue);
+    ASSERT_EQ(ilewyn, kWynik);
+    for (int i = 0; i < kWynik; ++i) EXPECT_EQ(wynik[i].desc, "k" + std::to_string(10 + i));
+    EXPECT_EQ(slowfree, dialogue);
+    if (dialogue) {
+      EXPECT_STREQ(slowtable[begchain].desc, "k40");
+    }
+  }
+}
+
+TEST(SzukajwTest, CyclicDerivationsEndAtTheLimits) {
+  const struct {
+    int derivations;  // derivation records of the run, each leading back to ab
+    long walks;       // searches that reach the final record after them
+  } cases[] = {
+      {1, kGlebokosc + 1},       // one chain of nested searches, cut by depth
+      {3, kZagniezdzenia + 1},  // 3^8 branches, cut by the number of searches
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.derivations);
+    MalaBaza b;
+    std::vector<Wpis> run(c.derivations, Wpis{"s x", "", 2, ""});
+    run.push_back({"s x", ""});
+    b.run("(ab", run);
+    test::nowyslowo("ab", 0, 1);
+    test::Capture screen;
+    EXPECT_EQ(szukaj("ab"), 0);
+    std::string out = screen.text();
+    EXPECT_EQ(static_cast<long>(out.size()), c.walks);
+    EXPECT_EQ(out, std::string(out.size(), '-'));
+    EXPECT_EQ(test::gramlemma(), (Pary{{"x", "ab"}}));
+    EXPECT_EQ(poziom, -1);
+  }
+}
+
+TEST(SzukajwTest, DamagedChainsEnd) {
+  enum Uszkodzenie { kPetla, kPoza, kUjemny, kRunPozaPlik, kSlotPoza };
+  const struct {
+    Uszkodzenie u;
+    const char* form;
+    Pary want;
+  } cases[] = {
+      {kPetla, "xc", {}},
+      {kPoza, "xc", {}},
+      {kUjemny, "xc", {}},
+      {kRunPozaPlik, "xb", {{"M", "xb"}, {"N", "xb"}}},
+      {kSlotPoza, "xc", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.u);
+    MalaBaza b;
+    b.run("(zz", {{"m Z", ""}});
+    // (xa, (xb and (xc differ in their last character only: one slot.
+    const int a = b.run("(xa", {{"m A", ""}});
+    const int x = b.run("(xb", {{"m M", ""}, {"m N", ""}});
+    switch (c.u) {
+      case kPetla: b.nextkey(x, a); break;
+      case kPoza: b.nextkey(x, 999); break;
+      case kUjemny: b.nextkey(x, -7); break;
+      case kRunPozaPlik: b.more(x + 1, 1); break;
+      case kSlotPoza: hashtable[hash("(xc")] = 999; break;
+    }
+    test::nowyslowo(c.form, 0, 1);
+    test::Capture screen;
+    EXPECT_EQ(szukaj(c.form), 0);
+    EXPECT_EQ(test::gramlemma(), c.want);
+    EXPECT_EQ(poziom, -1);
+  }
+}
+
+}  // namespace
+}  // namespace kep
