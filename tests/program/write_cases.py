@@ -229,6 +229,26 @@ def shell3_text(c):
       ignore="BAZA/baza.x\nBAZA/baza.kep\nBAZA/baza.hsh\nBAZA/slow98.kep\n")
 
 
+def shell3_faults(c):
+    # "wyniki.kep" is a directory here, so the results cannot be written: the
+    # run says so and ends with -1 instead of analysing into nothing.
+    c("shell3-3.1-batch-results-not-writable", "Liczba hasel = 2\n\nnie moge otworzyc zbioru wyniki.kep do pisania\n",
+      cmd="-b\n", status="255\n", before=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}),
+      after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}), ignore="brak$$$.kep\n")
+    name = "\nNazwa pliku z tekstem [dane.kep]: "
+    c("shell3-3.2-missing-text-interactive", BANNER + P + m3() + OPEN + PA + name + "\nBrak zbioru: nic.txt \n" + PA +
+      P + BYE, stdin="a\nf\nnic.txt\n/\n/\n", before=BASE, after=BASE)
+    # A typed name of 19 characters or more: the first 19 are the name, the
+    # rest of the line is read as the next menu line.
+    c("shell3-3.3-long-typed-name", BANNER + P + m3() + OPEN + PA + name +
+      "\nBrak zbioru: abcdefghijklmnopqrs \n" + PA + m3() + PA + P + BYE, stdin="a\nf\nabcdefghijklmnopqrs?\n/\n/\n",
+      before=BASE, after=BASE)
+    c("shell3-3.4-end-of-input-at-name-takes-default", BANNER + P + m3() + OPEN + PA + name + counts(1, 0, 0) +
+      PA + P + BYE, stdin="a\nf\n", before=dict(BASE, **{"dane.kep": "kota\n"}),
+      after=dict(BASE, **{"dane.kep": "kota\n", "wyniki.kep": "kota\n%\n{{(D.lp) < kot(m1::)+ } }%\n",
+                          "brak$$$.kep": ""}))
+
+
 def shell4_sample(c):
     c("shell4-2.5-build-small-base", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
       PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=BASE)
@@ -244,6 +264,7 @@ def main():
     shell3(c)
     shell2(c)
     shell3_text(c)
+    shell3_faults(c)
 
 
 main()

@@ -2,6 +2,9 @@
 // analysis blocks of the results file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -124,6 +127,23 @@ TEST_F(BlockTest, AllFilteredAndEmptyBlocks) {
   piszblok();
   piszpustyblok();
   EXPECT_EQ(written(), "%\n{}%\n%\n{ }%\n");
+}
+
+}  // namespace
+}  // namespace kep
+
+namespace kep {
+namespace {
+
+TEST(AlarmTest, EachRingGivesOneDotAndRearms) {
+  test::Capture cap;
+  wypiszznak(SIGALRM);
+  unsigned left = alarm(0);  // the handler armed 20 seconds again
+  EXPECT_GT(left, 0u);
+  EXPECT_LE(left, 20u);
+  kropka();
+  kropka();  // no second dot without a second ring
+  EXPECT_EQ(cap.text(), ".");
 }
 
 }  // namespace
