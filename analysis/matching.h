@@ -33,14 +33,17 @@ extern char chch[10];                // the latest dialogue answer line
 // records were read (a dictionary lookup counting as kOdczytySlownika
 // reads), every walk ends as if its key or its run ended there.
 constexpr int kGlebokosc = 8;
-constexpr long kZagniezdzenia = 1000;
-constexpr long kOdczyty = 50000;
-constexpr long kOdczytySlownika = 20;
+constexpr long kZagniezdzenia = 500;
+constexpr long kOdczyty = 40000;
+constexpr long kOdczytySlownika = 40;
 
 // Starts the limits afresh; analizuj calls it for a top-level search.
 void nowaanaliza();
 
-// Walks the key in wiersz.key; 1 only after an accepted proposal.
+// Walks the key in wiersz.key; 1 only after an accepted proposal. Once
+// wynik is full, a further interpretation is still shown, and may be
+// accepted, in the dialogue, but it is not stored. In the dialogue the end
+// of input counts as the answer newline.
 int szukajw(const char* form, const char* desc);
 // 1 when the record description desc satisfies the required description req.
 int sprawdz(const char* req, const char* desc);

@@ -12,7 +12,7 @@ extern char przedr[31];  // the prefix of the current key
 extern int JEST;         // result of the latest record walk
 
 // Tries the keys of form in their order; 1 as soon as a walk reports an
-// accepted proposal, else 0.
+// accepted proposal, else 0. An empty form tries no key and gives 0.
 int analizuj(const char* form, const char* desc);
 // Builds one search key into wiersz.key and its prefix into przedr.
 void formtowiersz(const char* form, const char* marker, int n);

@@ -33,7 +33,9 @@ extern int jestform;                     // candidates in use
 int samogloska(int c);
 // Fills the 47 rows of specjalny.
 void specini();
-// Extends formy from entry 0 with every candidate the patterns give.
+// Extends formy from entry 0 with every candidate the patterns give. Once
+// formy holds 10 entries no further candidate is added; a candidate whose
+// split would exceed 9 characters is not added.
 void sprawdzspec();
 // Lists the table with three pauses for ENTER.
 void piszspec();

@@ -22,10 +22,10 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,11 +54,42 @@ std::string replaceall(std::string s, const std::string& from, const std::string
   return s;
 }
 
-std::string mask(const std::string& out) {
-  static const std::regex czasy("(rzeczywisty|CPU u.ytkowy|CPU systemowy) [0-9]+\\.[0-9][0-9]");
-  static const std::regex ctime("[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}");
-  return std::regex_replace(std::regex_replace(out, czasy, "$1 #.##"), ctime, "@CTIME@");
+// Replaces the number after each label of the timing report by "#.##".
+std::string maskczasy(std::string s) {
+  for (const char* label : {"rzeczywisty ", "CPU u\xbfytkowy ", "CPU systemowy "}) {
+    const std::string l(label);
+    for (std::size_t p = 0; (p = s.find(l, p)) != std::string::npos;) {
+      p += l.size();
+      std::size_t e = p;
+      while (e < s.size() && (std::isdigit(static_cast<unsigned char>(s[e])) || s[e] == '.')) ++e;
+      s.replace(p, e - p, "#.##");
+    }
+  }
+  return s;
 }
+
+// Replaces each ctime text ("Mon Dec 21 10:02:54 2026") by "@CTIME@".
+std::string maskctime(std::string s) {
+  auto fits = [&](std::size_t p) {
+    static const char shape[] = "Aaa Aaa _9 99:99:99 9999";
+    if (p + sizeof shape - 1 > s.size()) return false;
+    for (std::size_t i = 0; i + 1 < sizeof shape; ++i) {
+      unsigned char c = static_cast<unsigned char>(s[p + i]);
+      bool ok = shape[i] == 'A'   ? std::isupper(c)
+                : shape[i] == 'a' ? std::islower(c)
+                : shape[i] == '9' ? std::isdigit(c)
+                : shape[i] == '_' ? (c == ' ' || std::isdigit(c))
+                                  : c == static_cast<unsigned char>(shape[i]);
+      if (!ok) return false;
+    }
+    return true;
+  };
+  for (std::size_t p = 0; p < s.size(); ++p)
+    if (fits(p)) s.replace(p, 24, "@CTIME@");
+  return s;
+}
+
+std::string mask(const std::string& out) { return maskctime(maskczasy(out)); }
 
 int signalnumber(const std::string& name) {
   static const std::map<std::string, int> names = {

@@ -97,7 +97,11 @@ TEST_F(SignalTest, BuildInterruptedAtAnyMomentKeepsTheDictionary) {
     writefile(dir + "/slow98.kep", przed);
     std::remove((dir + "/slownik.bak").c_str());
     Wynik r = run(dir, {}, env(), "b\nb\nd\n", SIGTERM, ms);
-    if (r.status != 0) {
+    if (r.status == 1000 + SIGTERM) {
+      // The signal came before the handlers were installed: nothing touched.
+      EXPECT_EQ(readfile(dir + "/slow98.kep"), przed);
+    } else if (r.status != 0) {
+      EXPECT_EQ(r.status, 255);
       ASSERT_GE(r.out.size(), 5u);
       EXPECT_EQ(r.out.substr(r.out.size() - 5), "\nOK.\n");
       sprawdzslownik(dir, stare, nowe, false);

@@ -255,7 +255,11 @@ def shell4_sample(c):
 
 
 def main():
-    shutil.rmtree(ROOT, ignore_errors=True)
+    # This script owns the case folders whose names begin with "shell".
+    if os.path.isdir(ROOT):
+        for name in os.listdir(ROOT):
+            if name.startswith("shell"):
+                shutil.rmtree(os.path.join(ROOT, name))
     c = lambda *a, **k: case(ROOT, *a, **k)
     shell1(c)
     shell4(c)
