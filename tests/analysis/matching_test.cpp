@@ -348,9 +348,7 @@ TEST(SzukajwTest, ProposalDialogue) {
     EXPECT_EQ(out.substr(0, line1.size()), line1);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n') - (c.said[0] != '\0'),
               static_cast<long>(c.stored.size()));
-    EXPECT_EQ(out.size() >= std::string(c.said).size() &&
-                  out.compare(out.size() - std::string(c.said).size(), std::string::npos, c.said) == 0,
-              true);
+    EXPECT_TRUE(out.ends_with(c.said)) << out;
     EXPECT_EQ(modified, c.confirmed[0] != '\0' ? 1 : 0);
     EXPECT_EQ(slowfree, c.confirmed[0] != '\0' ? 1 : 0);
     if (c.confirmed[0] != '\0') {
