@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/matching.h"
+#include "analysis/special_endings.h"
 #include "base/source_reader.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -27,22 +28,7 @@ void proba(const char* form, const char* desc, const char* marker, int n) {
 
 }  // namespace
 
-int jestsamo(int c) {
-  switch (c) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'y':
-    case 0xB1:  // ą
-    case 0xEA:  // ę
-    case 0xF3:  // ó
-      return 1;
-    default:
-      return c;
-  }
-}
+int jestsamo(int c) { return samogloska(c) ? 1 : c; }
 
 void formtowiersz(const char* form, const char* marker, int n) {
   znaki[0] = '\0';

@@ -249,6 +249,32 @@ def shell3_faults(c):
                           "brak$$$.kep": ""}))
 
 
+# The special endings: pattern, keep, length (whole does not show).
+SPECIAL = [("Ceście", 1, 6), ("-niście", 3, 7), ("byście", 2, 6), (".byście", 1, 7), ("-byście", 3, 7),
+           ("-nyście", 3, 7), ("-Vście", 2, 6), ("Cże", 1, 3), ("Vć", 1, 2), ("Cli", 1, 3), ("-Vli", 2, 4),
+           (".śkolwiek", 1, 9), (".żkolwiek", 1, 9), (".kolwiek", 1, 8), ("-nam", 3, 4), ("winienem", 6, 8),
+           ("Cem", 1, 3), ("bym", 2, 3), (".bym", 1, 4), ("-bym", 3, 4), ("-Vm", 2, 3), ("dlań", 3, 4), ("nań", 2, 3),
+           ("zań", 2, 3), ("-deń", 3, 4), ("weń", 2, 3), ("zeń", 2, 3), ("oń", 1, 2), ("doń", 2, 3), ("-naś", 3, 4),
+           ("winieneś", 6, 8), ("Ceś", 1, 3), (".ściś", 1, 5), (".ciś", 1, 4), (".siś", 1, 4), ("byś", 2, 3),
+           (".byś", 1, 4), ("-byś", 3, 4), ("-Vś", 2, 3), (".by", 1, 3), ("Ceśmy", 1, 5), ("byśmy", 2, 5),
+           ("-byśmy", 3, 6), (".byśmy", 1, 6), ("-nyśmy", 3, 6), ("Vśmy", 1, 4), ("-Vż", 2, 3)]
+
+
+def listing():
+    out = "  Dostepne wiersze specjalne :\n"
+    for i, (pattern, keep, length) in enumerate(SPECIAL):
+        out += "%3d%12s\n" % (i, pattern) + " " * max(0, keep + 15 - length) + "^\n"
+        if i in (11, 23, 35):
+            out += "...nacisnij ENTER ... "
+    return out
+
+
+def shell4_special(c):
+    # Each pause takes one character: the three line ends after "s".
+    c("shell4-4.1-special-endings-listing", BANNER + P + m2(False) + PB + listing() + PB + P + BYE,
+      stdin="b\ns\n\n\n\n/\n/\n")
+
+
 def shell4_sample(c):
     c("shell4-2.5-build-small-base", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
       PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=BASE)
@@ -265,6 +291,7 @@ def main():
     shell4(c)
     shell4_build(c)
     shell4_sample(c)
+    shell4_special(c)
     shell3(c)
     shell2(c)
     shell3_text(c)
