@@ -34,14 +34,15 @@ Interpretacja nadmiar; // the working entry once wynik is full: shown, never sto
 // The entry the current interpretation is built in.
 Interpretacja& robocza() { return ilewyn >= 0 && ilewyn < kWynik ? wynik[ilewyn] : nadmiar; }
 
-// Loads record n into rekord, when it is one of the nrec records of the file
-// and the read limit allows; false otherwise, rekord then left as it was.
-bool wez(long n, long nrec) {
-  if (n < 0 || n >= nrec || odczyty >= kOdczyty) return false;
+// Loads record n into rekord, when it is a whole record of the file and the
+// read limit allows; false otherwise. A record number past the end of a
+// damaged file thus ends the walk, as does a chain that loops, once the
+// limit is spent.
+bool wez(long n) {
+  if (n < 0 || n > 0x7fffffff || odczyty >= kOdczyty) return false;
   ++odczyty;
   rekordini();
-  wezrekord(static_cast<int>(n));
-  return true;
+  return wezrekord(static_cast<int>(n)) == 1;
 }
 
 bool jedenz(char c, const char* zbior) { return c != '\0' && std::strchr(zbior, c) != nullptr; }
@@ -171,15 +172,13 @@ int szukajw(const char* form, const char* desc) {
     --poziom;
     return r;
   };
-  const long nrec = ilerekordow();
   ktory = hashtable[hash(wiersz.key)];
-  if (ktory == -1 || !wez(ktory, nrec)) return wynikwalk(0);
-  // The chain of run heads; a damaged chain that loops ends after as many
-  // steps as the file has records.
-  for (long kroki = 1; nieto(-1, desc) != 0; ++kroki) {
-    if (rekord.nextkey == 0 || kroki >= nrec) return wynikwalk(0);
+  if (ktory == -1 || !wez(ktory)) return wynikwalk(0);
+  // The chain of run heads.
+  while (nieto(-1, desc) != 0) {
+    if (rekord.nextkey == 0) return wynikwalk(0);
     ktory = rekord.nextkey;
-    if (!wez(ktory, nrec)) return wynikwalk(0);
+    if (!wez(ktory)) return wynikwalk(0);
   }
   long n = ktory;
   ch = '\n';
@@ -198,7 +197,7 @@ int szukajw(const char* form, const char* desc) {
         strcopy(przedr, pr);
         const int r = pochodna();
         if (more == 0) return wynikwalk(r);
-        if (!wez(n + 1, nrec)) break;
+        if (!wez(n + 1)) break;
         ++n;
         strcopy(zn, znaki);
         strcopy(pr, przedr);
@@ -207,7 +206,7 @@ int szukajw(const char* form, const char* desc) {
       }
       przyjety = koncowy();
     }
-    if (rekord.more == 0 || przyjety || !wez(n + 1, nrec)) break;
+    if (rekord.more == 0 || przyjety || !wez(n + 1)) break;
     ++n;
   }
   return wynikwalk(ch == 'y' ? 1 : 0);

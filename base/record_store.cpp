@@ -92,15 +92,16 @@ void rekordini() {
   std::memset(rekord.tekst, ' ', kTekst - 2);
 }
 
-void wezrekord(int n) {
-  if (Bazafile == nullptr || n < 0) return;
+int wezrekord(int n) {
+  if (Bazafile == nullptr || n < 0) return 0;
   unsigned char b[kRekord];
   kodujrekord(rekord, b);
   // A short read or a read past the end keeps what rekord held in the bytes
   // not read.
   ssize_t r = pread(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * sizofrekord);
-  if (r <= 0) return;
+  if (r <= 0) return 0;
   dekodujrekord(b, rekord);
+  return r == kRekord ? 1 : 0;
 }
 
 void wpiszrekord(int n) {

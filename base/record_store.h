@@ -96,8 +96,9 @@ extern int sizofrekord;                    // record size, 112
 // last two bytes of sub are left as they are.
 void rekordini();
 // Reads record n of Bazafile into rekord by a positioned read; a read at or
-// past the end of the file leaves rekord as it was.
-void wezrekord(int n);
+// past the end of the file leaves rekord as it was. 1 when the whole record
+// was read, else 0.
+int wezrekord(int n);
 // Writes rekord as record n of Bazafile by a positioned write.
 void wpiszrekord(int n);
 // Number of whole records in Bazafile (0 when it is not open).

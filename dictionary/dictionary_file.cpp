@@ -396,4 +396,16 @@ int czywslowniku() {
   return stringcmp(fhaslowa, slowfhaslowa) == 0 && stringcmp(opis, slowopis) == 0;
 }
 
+int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]) {
+  std::memset(rec, 0, sizeof rec);
+  const std::size_t h = std::strlen(haslo);
+  const std::size_t d = std::strlen(opis);
+  if (h == 0 || d == 0 || d > kOpis - 1 || h + 1 + d + 1 > static_cast<std::size_t>(kSlowRekord)) return 0;
+  if (std::strchr(haslo, ' ') != nullptr || std::strchr(opis, ' ') != nullptr) return 0;
+  std::memcpy(rec, haslo, h);
+  rec[h] = ' ';
+  std::memcpy(rec + h + 1, opis, d);
+  return 1;
+}
+
 }  // namespace kep

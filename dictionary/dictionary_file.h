@@ -88,5 +88,11 @@ int flushslow();
 void wczytaj(int n);
 // 1 when the pair (fhaslowa, opis) is confirmed, else 0.
 int czywslowniku();
+// Encodes the pair (headword, description) as one record, with no
+// additions: headword, blank, description, NUL, zero bytes to 47. Returns 1
+// when the pair is one record that reads back unchanged: neither text empty
+// nor holding a blank, the description at most 21 characters, both together
+// at most 45. Otherwise returns 0 and leaves rec all zeros.
+int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]);
 
 }  // namespace kep

@@ -1,0 +1,55 @@
+// Fuzz target: the record file as the analysis reads it. The fuzzed bytes
+// are baza.kep; the index loaded beside it is a valid index of those very
+// records (each slot names the first record whose key hashes there), so
+// the analysis reaches the fuzzed records and follows their nextkey, more,
+// typ, sub and text fields wherever they lead. The fixed words are analysed
+// in both modes, with the fixed dictionary.
+//
+// Nothing may read or write outside a buffer, no walk may loop, and every
+// interpretation stored stays inside wynik and its fields.
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/matching.h"
+#include "base/record_store.h"
+#include "common/state.h"
+#include "dictionary/dictionary_file.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace kep;
+using namespace kep::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  stalabaza();
+  ziarna({{"ziarno-rekordy", stalabaza().rekordy}});
+  polozbaze();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  swiezo();
+  zapisz(wbazie("baza.kep"), data, size);
+  for (std::int32_t& s : hashtable) s = -1;
+  const std::size_t nrec = size / kRekord;
+  for (std::size_t i = 0; i < nrec; ++i) {
+    char key[kPoleKey + 1];
+    std::memcpy(key, data + i * kRekord + kOffKey, kPoleKey);
+    key[kPoleKey] = '\0';
+    std::int32_t& slot = hashtable[hash(key)];
+    if (slot == -1) slot = static_cast<std::int32_t>(i);
+  }
+  // The index is in memory as after loading, so the opening only opens the
+  // record file (the loader has a target of its own).
+  hashfile = nullptr;
+  hashfil = 1;
+  if (!inizbiory()) blad("the fuzzed record file does not open");
+  slowstart1();
+  Infi = 1;
+  for (int tryb = 0; tryb < 2; ++tryb) {
+    slowonly = tryb;
+    sspec = 1 - tryb;
+    for (const std::string& w : slowa()) analizujslowo(w);
+  }
+  sprzatnij();
+  return 0;
+}

@@ -1,0 +1,56 @@
+// kep99-import: makes a kep99 base directory out of a lexicon of
+// (form, lemma, tag) triples.
+//
+//   kep99-import [-r RUN] TRIPLES DIR
+//
+// TRIPLES is the triples file ("-" for standard input), DIR the base
+// directory (its closing '/' is added when missing); RUN the longest run of
+// one key that the importer aims at (default 24). Writes DIR/baza.x,
+// DIR/slow98.kep and DIR/legenda.txt; build the base with the base menu's
+// "d" afterwards. Exit status 0 on success, 1 otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/console.h"
+#include "importer/lexicon_import.h"
+
+int main(int argc, char** argv) {
+  kep::imp::Opcje o;
+  int i = 1;
+  if (i + 1 < argc && std::strcmp(argv[i], "-r") == 0) {
+    char* koniec = nullptr;
+    const long n = std::strtol(argv[i + 1], &koniec, 10);
+    if (koniec == argv[i + 1] || *koniec != '\0' || n < 1 || n > 1000000) {
+      kep::pisz("kep99-import: RUN must be a number from 1 to 1000000\n");
+      return 1;
+    }
+    o.ciag = static_cast<int>(n);
+    i += 2;
+  }
+  if (argc - i != 2) {
+    kep::pisz("usage: kep99-import [-r RUN] TRIPLES DIR\n");
+    return 1;
+  }
+  std::string katalog = argv[i + 1];
+  if (katalog.empty() || katalog.back() != '/') katalog += '/';
+  std::FILE* in = std::strcmp(argv[i], "-") == 0 ? stdin : std::fopen(argv[i], "r");
+  if (in == nullptr) {
+    kep::pisz("kep99-import: cannot read %s\n", argv[i]);
+    return 1;
+  }
+  kep::imp::Raport r;
+  const int ok = kep::imp::importuj(in, katalog, o, r);
+  if (in != stdin) std::fclose(in);
+  if (!ok) return 1;
+  kep::pisz(
+      "lines %ld: triples %ld; left out: %ld malformed lines, %ld triples with a headword kep99 cannot hold,\n"
+      "  %ld with a form of no letters or more than 30, %ld too long for a whole-form record\n"
+      "headwords %ld, description codes %ld, tags %ld\n"
+      "records %ld (%ld whole-form), keys %ld, longest run %ld\n"
+      "dictionary pairs %ld (%ld left out: not found by the dictionary's search)\n",
+      r.wiersze, r.trojki, r.zlewiersze, r.zlehasla, r.zleformy, r.pominiete, r.hasla, r.paradygmaty, r.tagi,
+      r.rekordy, r.rekordycale, r.klucze, r.najdluzszy, r.pary, r.nieosiagalne);
+  return 0;
+}
