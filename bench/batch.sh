@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 words=${1:-1000000}
 bash tools/deps.sh
 command -v /usr/bin/time >/dev/null || { sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo; $sudo apt-get install -y -qq time; }
-cmake -S . -B build -DKEP_TESTS=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target kep99 >/dev/null
 work=$(mktemp -d /tmp/kep99-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT

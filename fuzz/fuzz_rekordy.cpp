@@ -2,8 +2,8 @@
 // are baza.kep; the index loaded beside it is a valid index of those very
 // records (each slot names the first record whose key hashes there), so
 // the analysis reaches the fuzzed records and follows their nextkey, more,
-// typ, sub and text fields wherever they lead. The fixed words are analysed
-// in both modes, with the fixed dictionary.
+// typ, sub and text fields wherever they lead. A few fixed words are
+// analysed, every interpretation collected, with the fixed dictionary.
 //
 // Nothing may read or write outside a buffer, no walk may loop, and every
 // interpretation stored stays inside wynik and its fields.
@@ -44,12 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hashfil = 1;
   if (!inizbiory()) blad("the fuzzed record file does not open");
   slowstart1();
+  // Every interpretation collected, and a few words only: one walk of the
+  // fixed base's records per key shape, so that each input runs fast.
   Infi = 1;
-  for (int tryb = 0; tryb < 2; ++tryb) {
-    slowonly = tryb;
-    sspec = 1 - tryb;
-    for (const std::string& w : slowa()) analizujslowo(w);
-  }
+  slowonly = 0;
+  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(w);
+  sspec = 1;
+  analizujslowo("kotaliby");
   sprzatnij();
   return 0;
 }

@@ -210,8 +210,13 @@ void wiersz(Stan& s, std::string& linia, Raport& r) {
     ++r.zlewiersze;
     return;
   }
+  // A form is taken only when the word reader reads it whole: a form with
+  // other characters (a hyphen, a digit, a foreign letter) would read as
+  // another word, and confirm this headword for it.
   bool calosc = true;
-  const std::string forma = jakczytnik(latin2(linia.substr(0, t1), calosc));
+  const std::string surowa = malymi(latin2(linia.substr(0, t1), calosc));
+  std::string forma = jakczytnik(surowa);
+  if (!calosc || forma != surowa) forma.clear();
   calosc = true;
   const std::string haslo = malymi(latin2(linia.substr(t1 + 1, t2 - t1 - 1), calosc));
   const std::string tagi = linia.substr(t2 + 1);

@@ -8,8 +8,9 @@
 // (each line is taken as UTF-8 when it is valid UTF-8, else as ISO-8859-2);
 // a tag field may join several tags with '+'.
 //
-// How a form is found again. Every form is taken as the word reader gives
-// it (lower case, letters only) and every headword in lower case. The forms
+// How a form is found again. Every form is taken in lower case, as the word
+// reader gives it, and only when it is made of letters the word reader
+// keeps (ASCII and Polish); every headword is taken in lower case. The forms
 // of one headword are split into a stem, the longest beginning of the
 // headword that at least half of the forms share, and an ending; the set of
 // (ending, tag) rules together with the headword's own ending is its
@@ -46,7 +47,7 @@ struct Raport {
   long trojki = 0;            // (form, lemma, tag) triples taken
   long zlewiersze = 0;        // lines without three fields
   long zlehasla = 0;          // triples whose headword cannot be a kep99 headword
-  long zleformy = 0;          // triples whose form reads empty or longer than 30 letters
+  long zleformy = 0;          // triples whose form is not a word of at most 30 letters
   long pominiete = 0;         // taken triples no record can give (too long for a record)
   long hasla = 0;             // headwords
   long paradygmaty = 0;       // paradigms (description codes)

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
   kep::pisz(
       "lines %ld: triples %ld; left out: %ld malformed lines, %ld triples with a headword kep99 cannot hold,\n"
-      "  %ld with a form of no letters or more than 30, %ld too long for a whole-form record\n"
+      "  %ld whose form is not a word of at most 30 letters, %ld too long for a whole-form record\n"
       "headwords %ld, description codes %ld, tags %ld\n"
       "records %ld (%ld whole-form), keys %ld, longest run %ld\n"
       "dictionary pairs %ld (%ld left out: not found by the dictionary's search)\n",

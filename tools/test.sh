@@ -10,7 +10,7 @@ for variant in build build-asan; do
   flags=()
   [ "$variant" = build-asan ] && flags=(-DKEP_SANITIZE=ON)
   echo "== $variant"
-  cmake -S . -B "$variant" "${flags[@]}" >/dev/null
+  cmake -S . -B "$variant" -DKEP_TESTS=ON "${flags[@]}" >/dev/null
   cmake --build "$variant" -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$variant" -j"$jobs" --output-on-failure
