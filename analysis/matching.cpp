@@ -174,9 +174,12 @@ int szukajw(const char* form, const char* desc) {
   };
   ktory = hashtable[hash(wiersz.key)];
   if (ktory == -1 || !wez(ktory)) return wynikwalk(0);
-  // The chain of run heads.
+  // The chain of run heads. The builder links each head to one written
+  // after it, so a link that does not lead forward is damage: following it
+  // could go round a loop until the read limit, leaving nothing for the
+  // other keys of the word.
   while (nieto(-1, desc) != 0) {
-    if (rekord.nextkey == 0) return wynikwalk(0);
+    if (rekord.nextkey == 0 || rekord.nextkey <= ktory) return wynikwalk(0);
     ktory = rekord.nextkey;
     if (!wez(ktory)) return wynikwalk(0);
   }

@@ -169,6 +169,7 @@ void budowa() {
   for (std::int32_t& slot : hashtable) slot = -1;
   pointfree = 0;
   Nrlinii = 0;
+  bladzapisu = 0;
   while (inchar != -1 && sygnal == 0) {
     getwers();
     if (inchar == -1 && dluglinii == 0) break;
@@ -186,6 +187,9 @@ void budowa() {
         break;
     }
   }
+  // Records that did not reach the file leave a base that the analysis
+  // cannot trust: the build says so rather than end as if all was well.
+  if (bladzapisu) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziebaza);
 }
 
 }  // namespace kep

@@ -32,7 +32,8 @@ int nastforma(int i);
 // The line loop of a build over Infile, from a fresh record buffer, an empty
 // hash index, record 0 and line 0: each accepted line is stored by
 // dozbioru; special and malformed lines are reported with their line
-// number and skipped. Bazafile must be open with "w+" and inchar not -1.
+// number and skipped; records that could not be written are reported at
+// the end. Bazafile must be open with "w+" and inchar not -1.
 void budowa();
 
 }  // namespace kep

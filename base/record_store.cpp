@@ -18,6 +18,7 @@ int Bazafil;
 std::FILE* hashfile;
 int hashfil;
 int sizofrekord;
+int bladzapisu;
 
 namespace {
 
@@ -55,6 +56,14 @@ int czytajliczbe(std::FILE* f, long* wynik) {
   if (c != EOF) std::ungetc(c, f);
   *wynik = minus ? -v : v;
   return 1;
+}
+
+// 1 when path names a regular file. A directory opens but reads as
+// nothing, and opening a named pipe waits for a writer that never comes:
+// neither is a base file.
+int zwykly(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -109,7 +118,7 @@ void wpiszrekord(int n) {
   unsigned char b[kRekord];
   kodujrekord(rekord, b);
   ssize_t r = pwrite(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * sizofrekord);
-  (void)r;
+  if (r != kRekord) bladzapisu = 1;
 }
 
 long ilerekordow() {
@@ -130,6 +139,7 @@ int hash(const char* s) {
 void zapiszhash(std::FILE* f) {
   for (int i = 0; i < kSloty; ++i) std::fprintf(f, "\n%ld", static_cast<long>(hashtable[i]));
   std::fprintf(f, "\n%ld", 0L);
+  if (std::fflush(f) != 0 || std::ferror(f)) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziehash);
 }
 
 int wczytajhash(std::FILE* f, long nrec) {
@@ -146,7 +156,7 @@ int wczytajhash(std::FILE* f, long nrec) {
 
 int inizbiory() {
   if (Bazafil == 0) {
-    Bazafile = std::fopen(gdziebaza, "r");
+    Bazafile = zwykly(gdziebaza) ? std::fopen(gdziebaza, "r") : nullptr;
     if (Bazafile == nullptr) {
       pisz("\nBaza jest niedostępna!\n");
       return 0;
@@ -154,7 +164,7 @@ int inizbiory() {
     Bazafil = 1;
   }
   if (hashfil == 1) return 1;
-  hashfile = std::fopen(gdziehash, "r");
+  hashfile = zwykly(gdziehash) ? std::fopen(gdziehash, "r") : nullptr;
   if (hashfile == nullptr) {
     pisz("\nNie ma tablicy hash. Sprawdź kompletność bazy!");
     return 0;

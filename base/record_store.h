@@ -91,6 +91,7 @@ extern int Bazafil;                        // 1 while Bazafile is open
 extern std::FILE* hashfile;                // the hash file
 extern int hashfil;                        // 1 once the index is loaded (or written) and hashfile open
 extern int sizofrekord;                    // record size, 112
+extern int bladzapisu;                     // 1 once a record write failed (a full disk); a build clears it
 
 // Prepares rekord: the five counters 0, the text fields blanks; typ and the
 // last two bytes of sub are left as they are.
@@ -99,7 +100,8 @@ void rekordini();
 // past the end of the file leaves rekord as it was. 1 when the whole record
 // was read, else 0.
 int wezrekord(int n);
-// Writes rekord as record n of Bazafile by a positioned write.
+// Writes rekord as record n of Bazafile by a positioned write; a write that
+// does not go through whole sets bladzapisu.
 void wpiszrekord(int n);
 // Number of whole records in Bazafile (0 when it is not open).
 long ilerekordow();
@@ -107,7 +109,8 @@ long ilerekordow();
 // Slot of a key, 1 to 32678; the key's last character does not enter it.
 int hash(const char* s);
 
-// Writes hashtable to f in the hash-file format.
+// Writes hashtable to f, the hash file, in the hash-file format; when not
+// all of it reaches the file (a full disk), says so.
 void zapiszhash(std::FILE* f);
 // Reads the first 32679 numbers of a hash file into hashtable. Returns 1 when
 // all of them were read and each is -1 or the number of one of the nrec
@@ -115,7 +118,8 @@ void zapiszhash(std::FILE* f);
 int wczytajhash(std::FILE* f, long nrec);
 
 // Opens the record file and loads the index for an analysis: 1 on success,
-// 0 after writing a message.
+// 0 after writing a message. A name that is not a regular file (a
+// directory, a named pipe) counts as a missing file.
 int inizbiory();
 
 }  // namespace kep

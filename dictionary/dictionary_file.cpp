@@ -1,5 +1,6 @@
 #include "dictionary/dictionary_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,8 +52,19 @@ void zamknijbak() {
   slowbak = 0;
 }
 
-// Whole records in an open file, or -1 when its size cannot be found.
+// 1 when path names something other than a regular file: a directory
+// opens but reads as nothing and tells no size, and opening a named pipe
+// waits for a writer that never comes. Such a name is no dictionary.
+bool niezwykly(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// Whole records in an open file, or -1 when its size cannot be found (or it
+// is not a regular file).
 long liczrekordy(std::FILE* f) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
   const long rozmiar = std::ftell(f);
   if (rozmiar < 0) return -1;
@@ -128,6 +140,32 @@ int zapiszwpis(std::int32_t e) {
   return zapiszrekord(rec);
 }
 
+// 1 when a record of the open dictionary f (n records) sorts before the
+// record in front of it, as a dictionary edited by hand may: the bisection
+// then misses some of its pairs. Reads the records in order, in blocks.
+int nieuporzadkowany(std::FILE* f, std::int32_t n) {
+  constexpr int kBlok = 1024;
+  static char blok[kBlok * kSlowRekord];
+  char haslo[2][kSlowRekord];
+  char op[2][kOpis];
+  char dod[kSlowDodatki];
+  for (std::int32_t i = 0; i < n; i += kBlok) {
+    const std::int32_t ile = n - i < kBlok ? n - i : kBlok;
+    const long long off = static_cast<long long>(i) * kSlowRekord;
+    if (czytajblok(f, blok, static_cast<long>(ile) * kSlowRekord, off) != static_cast<long>(ile) * kSlowRekord)
+      return 0;
+    for (std::int32_t j = 0; j < ile; ++j) {
+      const int b = (i + j) % 2;  // this record's buffers; the other holds the one before
+      std::memcpy(haslo[b], blok + static_cast<std::size_t>(j) * kSlowRekord, kSlowRekord);
+      rozdziel(haslo[b], op[b], dod);
+      if (i + j == 0) continue;
+      const int h = stringcmp(haslo[1 - b], haslo[b]);
+      if (h > 0 || (h == 0 && stringcmp(op[1 - b], op[b]) > 0)) return 1;
+    }
+  }
+  return 0;
+}
+
 // One backup record held by the merge: its bytes as read, and its headword
 // and description as wczytaj splits them.
 struct Trzymany {
@@ -180,7 +218,7 @@ int otworz() {
   zamknijslow();
   obrocony = 0;
   errno = 0;
-  slowfile = std::fopen(gdzieslow, "rb");
+  slowfile = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
   if (slowfile != nullptr) {
     slowfil = 1;
     return 1;
@@ -225,6 +263,8 @@ void slowstart1() {
       }
       slowcurrentsize = static_cast<std::int32_t>(n);
       pisz("Liczba hasel = %ld\n", n);
+      if (nieuporzadkowany(slowfile, slowcurrentsize))
+        pisz("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n", gdzieslow);
       break;
     }
     case 0:
@@ -243,7 +283,7 @@ int otworzslow() {
   zamknijslow();
   nowyslow = 0;
   slowcurrentsize = 0;
-  slowfile = std::fopen(gdzieslow, "rb");
+  slowfile = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
   if (slowfile == nullptr) return 0;
   slowfil = 1;
   const long n = liczrekordy(slowfile);
@@ -255,7 +295,7 @@ int changeslow() {
   // The streams stay open until the new pair of files is ready, so that a
   // rotation that fails leaves everything as it was.
   if (slowfil == 1 && slowfile != nullptr) std::fflush(slowfile);
-  if (std::rename(gdzieslow, gdzieslowbak) != 0) {
+  if (niezwykly(gdzieslow) || std::rename(gdzieslow, gdzieslowbak) != 0) {
     pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslow, gdzieslowbak);
     return 0;
   }

@@ -29,7 +29,8 @@
 // (slowopis), the additions run to the NUL and are cut to 15 (slowdodatki).
 //
 // Failures. A dictionary that exists but cannot be opened is never replaced
-// by an empty one. A rotation that cannot complete is undone, so the
+// by an empty one; a name that is not a regular file (a directory, a named
+// pipe) counts as such a dictionary and is never rotated. A rotation that cannot complete is undone, so the
 // dictionary stays where and what it was. A merge whose writing fails
 // removes the half-written dictionary and renames the backup back: the
 // dictionary then holds what it held before the rotation (the new pairs are
@@ -64,7 +65,9 @@ extern void (*slowsonda)(int n);      // test seam: told each record number wczy
 // is turned off (bezslow = 1) after a message. Empties the working table.
 void slowstart();
 // Opens the dictionary for lookups on entering the analyser menu and reports
-// its record count; a missing one is created empty.
+// its record count; a missing one is created empty. A dictionary whose
+// records are out of order (edited by hand) is reported, since the
+// bisection may not find all its pairs; it is used as it is.
 void slowstart1();
 // Opens the dictionary for lookups without a word (mode "rb", the count in
 // slowcurrentsize, nowyslow = 0). 0 when it cannot be opened: then no

@@ -4,7 +4,8 @@
 // is there; the rest is the text.
 //
 // After the analysis: every unrecognised word has its line in the
-// unrecognised-forms file, and the counts agree with each other.
+// unrecognised-forms file, the counts agree with each other, and the
+// results file holds the whole text in its echo.
 #include <algorithm>
 #include <cstdint>
 
@@ -56,5 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long linie = static_cast<long>(std::count(brak.begin(), brak.end(), '\n'));
   if (linie != ilezlych) blad("unrecognised forms file of " + std::to_string(linie) + " lines for " + std::to_string(ilezlych));
   if (ilezlych + ilewlasnych > ileform) blad("counts that do not add up");
+  // The results file echoes every byte of the text, in order; only the
+  // carriage returns that end words are left out.
+  const std::string wyniki = wczytajplik(katalog() + "wyniki.kep");
+  std::size_t j = 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c == '\r') continue;
+    while (j < wyniki.size() && wyniki[j] != c) ++j;
+    if (j++ >= wyniki.size()) blad("byte " + std::to_string(i - 1) + " of the text is not in the results file");
+  }
   return 0;
 }

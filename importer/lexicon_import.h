@@ -37,7 +37,7 @@
 namespace kep::imp {
 
 struct Opcje {
-  int ciag = 24;      // longest run of one key that the tails aim at
+  int ciag = 128;     // longest run of one key that the tails aim at
   bool postep = true; // progress lines while reading and writing
 };
 

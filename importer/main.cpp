@@ -5,7 +5,7 @@
 //
 // TRIPLES is the triples file ("-" for standard input), DIR the base
 // directory (its closing '/' is added when missing); RUN the longest run of
-// one key that the importer aims at (default 24). Writes DIR/baza.x,
+// one key that the importer aims at (default 128). Writes DIR/baza.x,
 // DIR/slow98.kep and DIR/legenda.txt; build the base with the base menu's
 // "d" afterwards. Exit status 0 on success, 1 otherwise.
 #include <cstdio>

@@ -8,7 +8,8 @@
 # and kep99-import, extracts the lexicon's triples through its own library,
 # imports them into DIR/baza.x, DIR/slow98.kep and DIR/legenda.txt, and
 # builds DIR/baza.kep and DIR/baza.hsh with kep99's own base menu. Large
-# intermediate files stay in DIR/lexicon/. A second run reuses every step
+# intermediate files stay in DIR/lexicon/, with the lexicon's copyright file
+# (see docs/lexicon.md for its attribution). A second run reuses every step
 # whose results are newer than what they are made from. Then:
 #
 #   KEP=DIR/ build/kep99 -b TEXT
@@ -68,7 +69,7 @@ packages() {
 }
 
 programs() {
-  cmake -S . -B "$bld" -DKEP_TESTS=OFF >/dev/null
+  cmake -S . -B "$bld" >/dev/null
   cmake --build "$bld" -j"$(nproc)" --target kep99 kep99-import >/dev/null
 }
 
@@ -77,12 +78,14 @@ extractor() {
 }
 
 extract() {
+  cp /usr/share/doc/libmorfologik-stemming2-java/copyright "$lex/copyright"
   java -cp "$classpath" Lexicon dump > "$lex/triples.tsv.part"
   mv "$lex/triples.tsv.part" "$lex/triples.tsv"
 }
 
 run_import() {
-  rm -f "$dir/baza.kep" "$dir/baza.hsh"
+  # Nothing of an earlier import may look up to date if this one fails.
+  rm -f "$dir/baza.x" "$dir/slow98.kep" "$dir/legenda.txt" "$dir/baza.kep" "$dir/baza.hsh"
   "$bld"/importer/kep99-import "$lex/triples.tsv" "$dir/" | tee "$lex/import.log"
 }
 

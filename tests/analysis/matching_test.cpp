@@ -440,5 +440,23 @@ TEST(SzukajwTest, DamagedChainsEnd) {
   }
 }
 
+// A chain that loops ends at its backward link, not at the read limit of
+// the whole analysis: the word's later keys are still walked and found.
+TEST(SzukajwTest, LoopingChainLeavesTheOtherKeysOfTheWord) {
+  for (bool petla : {false, true}) {
+    SCOPED_TRACE(petla ? "loop" : "sound");
+    MalaBaza b;
+    b.run("(zz", {{"m Z", ""}});  // record 0, which no link can name
+    const int a = b.run("(xa", {{"m A", ""}});
+    const int x = b.run("(xb", {{"m M", ""}});
+    b.run("-c", {{"m C", ""}});  // the key of xc at 1, walked after "(xc"
+    if (petla) b.nextkey(x, a);
+    test::nowyslowo("xc", 0, 1);
+    test::Capture screen;
+    EXPECT_EQ(szukaj("xc"), 0);
+    EXPECT_EQ(test::gramlemma(), (Pary{{"C", "xc"}}));
+  }
+}
+
 }  // namespace
 }  // namespace kep

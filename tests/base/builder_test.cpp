@@ -208,6 +208,27 @@ TEST_F(BuilderTest, SpecialMalformedAndOverlongLinesAreReported) {
   EXPECT_EQ(hashtable[2278], 0);
 }
 
+// Records that cannot be written (a full disk) are reported once, at the
+// end of the build; the next build starts with a clean slate.
+TEST_F(BuilderTest, RecordsThatCannotBeWrittenAreReported) {
+  zamknij();
+  Infile = std::tmpfile();
+  const std::string src = ";a1;D1;.a;/\n;a1;D2;.a;/\n;b1;D1;.a;/\n";
+  std::fwrite(src.data(), 1, src.size(), Infile);
+  std::rewind(Infile);
+  Bazafile = std::fopen("/dev/full", "w+");
+  ASSERT_NE(Bazafile, nullptr);
+  Bazafil = 1;
+  inchar = ' ';
+  {
+    Capture out;
+    budowa();
+    EXPECT_EQ(out.text(), std::string("\nBłąd zapisu zbioru ") + gdziebaza + " - baza niepełna\n");
+  }
+  EXPECT_EQ(buduj(";c1;D1;.a;/\n"), "");
+  EXPECT_EQ(bladzapisu, 0);
+}
+
 TEST_F(BuilderTest, SecondBuildStartsAtRecordZero) {
   buduj(";a1;D1;.a;/\n;b1;D1;.a;/\n");
   EXPECT_EQ(pointfree, 2);

@@ -1,6 +1,8 @@
 #include "base/record_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,6 +165,26 @@ TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {
   for (int i = 0; i < kSloty; ++i) ASSERT_EQ(hashtable[i], sloty[i]) << i;
 }
 
+// A hash file that does not all reach the disk is reported; one that does
+// is written silently.
+TEST_F(RecordStoreTest, HashFileThatCannotBeWrittenIsReported) {
+  const struct {
+    const char* path;
+    std::string ekran;
+  } cases[] = {
+      {"/dev/full", std::string("\nBłąd zapisu zbioru ") + gdziehash + " - baza niepełna\n"},
+      {gdziehash, ""},
+  };
+  for (const auto& c : cases) {
+    std::FILE* f = std::fopen(c.path, "w");
+    ASSERT_NE(f, nullptr) << c.path;
+    Capture out;
+    zapiszhash(f);
+    EXPECT_EQ(out.text(), c.ekran) << c.path;
+    std::fclose(f);
+  }
+}
+
 TEST_F(RecordStoreTest, DamagedHashFileIsRefusedAndTableKept) {
   std::vector<long> dobra = pusta();
   dobra[7] = 3;
@@ -230,6 +252,51 @@ TEST_F(RecordStoreTest, InizbioryOpensRecordFileOnceAndRetriesTheHashFile) {
   EXPECT_EQ(hashtable[0], -1);
   EXPECT_EQ(hashtable[98], 0);
   EXPECT_EQ(inizbiory(), 1);  // loaded: nothing more is opened
+}
+
+// A directory or a named pipe under a base file's name counts as a missing
+// file. A pipe is held open for writing, with a few bytes in it, so that a
+// regression fails instead of waiting for a writer or for more bytes.
+TEST_F(RecordStoreTest, InizbioryTakesNoDirectoryOrPipeForABaseFile) {
+  std::vector<long> sloty = pusta();
+  sloty[98] = 0;
+  const struct {
+    bool hash;  // the hash file is the odd one, else the record file
+    bool pipe;  // a named pipe, else a directory
+    const char* ekran;
+    int bazafil;
+  } cases[] = {
+      {false, false, "\nBaza jest niedostępna!\n", 0},
+      {false, true, "\nBaza jest niedostępna!\n", 0},
+      {true, false, "\nNie ma tablicy hash. Sprawdź kompletność bazy!", 1},
+      {true, true, "\nNie ma tablicy hash. Sprawdź kompletność bazy!", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hash ? "hash file" : "record file") + (c.pipe ? " pipe" : " directory"));
+    zamknijbaze();
+    std::remove(gdziebaza);
+    std::remove(gdziehash);
+    const char* odd = c.hash ? gdziehash : gdziebaza;
+    writefile(c.hash ? gdziebaza : gdziehash, c.hash ? std::string(112, ' ') : plikhash(sloty));
+    int pisarz = -1;
+    if (c.pipe) {
+      ASSERT_EQ(mkfifo(odd, 0600), 0);
+      pisarz = open(odd, O_RDWR | O_NONBLOCK);
+      ASSERT_GE(pisarz, 0);
+      ASSERT_EQ(write(pisarz, "x\n", 2), 2);
+    } else {
+      ASSERT_EQ(mkdir(odd, 0700), 0);
+    }
+    {
+      Capture out;
+      EXPECT_EQ(inizbiory(), 0);
+      EXPECT_EQ(out.text(), c.ekran);
+    }
+    EXPECT_EQ(Bazafil, c.bazafil);
+    EXPECT_EQ(hashfil, 0);
+    if (pisarz >= 0) close(pisarz);
+    ASSERT_EQ(std::remove(odd), 0);
+  }
 }
 
 TEST_F(RecordStoreTest, InizbioryRefusesADamagedHashFile) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -279,6 +281,48 @@ TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
   }
 }
 
+// Records out of order are reported at the opening, wherever they stand;
+// the dictionary is still used as it is.
+TEST_F(DictionaryFileTest, OutOfOrderDictionaryIsReported) {
+  Teksty duzo;
+  for (int i = 0; i < 1030; ++i) duzo.push_back("w" + std::to_string(100000 + i) + " m1");
+  Teksty zlamany = duzo;
+  std::swap(zlamany[1024], zlamany[1025]);  // across the boundary of a block read
+  const struct {
+    const char* name;
+    Teksty records;
+    bool reported;
+  } cases[] = {
+      {"sorted", {"ala x", "kot s1", "kot s2 (a)", "mama a"}, false},
+      {"equal neighbours", {"kot s1", "kot s1"}, false},
+      {"Polish order", {"lody x", "łoś x", "mama x"}, false},
+      {"headwords swapped", {"łoś x", "lody x"}, true},
+      {"descriptions swapped", {"kot s2", "kot s1"}, true},
+      {"one record", {"zeta a"}, false},
+      {"many, sorted", duzo, false},
+      {"many, two swapped late", zlamany, true},
+  };
+  batch = 1;
+  for (const auto& c : cases) {
+    closestreams();
+    writefile(gdzieslow, recs(c.records));
+    std::string ekran;
+    {
+      Capture out;
+      slowstart1();
+      ekran = out.text();
+    }
+    std::string oczekiwany = "Liczba hasel = " + std::to_string(c.records.size()) + "\n";
+    if (c.reported)
+      oczekiwany += std::string("\nSłownik ") + gdzieslow + " nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n";
+    EXPECT_EQ(ekran, oczekiwany) << c.name;
+    EXPECT_EQ(slowcurrentsize, static_cast<std::int32_t>(c.records.size())) << c.name;
+    const std::string& pierwszy = c.records.front();
+    EXPECT_EQ(lookup(pierwszy.substr(0, pierwszy.find(' ')), pierwszy.substr(pierwszy.find(' ') + 1, 2)), 1)
+        << c.name;
+  }
+}
+
 TEST_F(DictionaryFileTest, OpeningForABuildRotates) {
   for (int b : {0, 1}) {
     closestreams();
@@ -390,6 +434,59 @@ TEST_F(DictionaryFileTest, UnopenableDictionaryIsNotRecreated) {
   EXPECT_EQ(bezslow, 1);
 }
 
+// A directory or a named pipe under the dictionary's name is no dictionary:
+// it is neither counted nor rotated, and nothing is created in its place.
+// The pipe is held open for writing here, so that a regression fails
+// instead of waiting for a writer.
+TEST_F(DictionaryFileTest, NameThatIsNoRegularFile) {
+  const std::string otworz = std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n";
+  const std::string przenies = std::string("\nNie mogę przenieść słownika ") + gdzieslow + " do " + gdzieslowbak + "\n";
+  for (const char* rodzaj : {"directory", "pipe"}) {
+    SCOPED_TRACE(rodzaj);
+    closestreams();
+    std::remove(gdzieslowbak);
+    int pisarz = -1;
+    if (std::string(rodzaj) == "directory") {
+      ASSERT_EQ(mkdir(gdzieslow, 0700), 0);
+    } else {
+      ASSERT_EQ(mkfifo(gdzieslow, 0600), 0);
+      pisarz = open(gdzieslow, O_RDWR | O_NONBLOCK);
+      ASSERT_GE(pisarz, 0);
+    }
+    batch = 1;
+    {
+      Capture out;
+      slowstart1();
+      EXPECT_EQ(out.text(), otworz);
+    }
+    EXPECT_EQ(slowfil, 0);
+    EXPECT_EQ(slowcurrentsize, 0);
+    EXPECT_EQ(lookup("kot", "s1"), 0);
+    modified = 1;
+    ASSERT_EQ(dosl("kot", "s1"), 1);
+    {
+      Capture out;
+      EXPECT_EQ(changeslow(), 0);
+      EXPECT_EQ(out.text(), przenies);
+    }
+    bezslow = 0;
+    {
+      Capture out;
+      slowstart();
+      EXPECT_EQ(out.text(), otworz);
+    }
+    EXPECT_EQ(bezslow, 1);
+    EXPECT_FALSE(exists(gdzieslowbak));
+    struct stat st;
+    ASSERT_EQ(stat(gdzieslow, &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+    if (pisarz >= 0) close(pisarz);
+    cleanslow();
+    modified = 0;
+    ASSERT_EQ(std::remove(gdzieslow), 0);
+  }
+}
+
 TEST_F(DictionaryFileTest, DictionaryThatCannotBeCreated) {
   strcopy((scratch.dir() + "/brak/slow98.kep").c_str(), gdzieslow);
   batch = 1;
@@ -473,6 +570,60 @@ TEST_F(DictionaryFileTest, FailedMergeWriteRestoresTheDictionary) {
   EXPECT_EQ(out.text(), komunikat);
   EXPECT_FALSE(exists(gdzieslow));
   EXPECT_EQ(bak(), recs({"stary x"}));
+}
+
+// A pair encoded by kodujhaslo reads back unchanged and is found by the
+// lookup; a pair that cannot be one record is refused with an empty record.
+TEST_F(DictionaryFileTest, EncodedPairsReadBackAndAreFound) {
+  const std::string h44(44, 'h');
+  const struct {
+    std::string haslo, opis;
+    int wynik;
+  } przypadki[] = {
+      {"kot", "m1", 1},
+      {"żółw", "ż12", 1},
+      {h44, "x", 1},                    // 44 + blank + 1 + NUL = 47
+      {"ala", std::string(21, 'd'), 1}, // the longest description
+      {h44 + "h", "x", 0},              // one byte too many
+      {"ala", std::string(22, 'd'), 0},
+      {"", "m1", 0},
+      {"kot", "", 0},
+      {"k t", "m1", 0},
+      {"kot", "m 1", 0},
+  };
+  std::string plik;
+  std::vector<std::pair<std::string, std::string>> dobre;
+  for (const auto& p : przypadki) {
+    char r[kSlowRekord];
+    std::memset(r, 'X', sizeof r);
+    EXPECT_EQ(kodujhaslo(p.haslo.c_str(), p.opis.c_str(), r), p.wynik) << p.haslo << " " << p.opis;
+    if (p.wynik == 0) {
+      EXPECT_EQ(std::string(r, sizeof r), std::string(kSlowRekord, '\0')) << p.haslo;
+      continue;
+    }
+    EXPECT_EQ(std::string(r, sizeof r), rec(p.haslo + " " + p.opis));
+    dobre.emplace_back(p.haslo, p.opis);
+  }
+  std::sort(dobre.begin(), dobre.end(),
+            [](const auto& a, const auto& b) { return stringcmp(a.first.c_str(), b.first.c_str()) < 0; });
+  for (const auto& [h, d] : dobre) {
+    char r[kSlowRekord];
+    ASSERT_EQ(kodujhaslo(h.c_str(), d.c_str(), r), 1);
+    plik.append(r, sizeof r);
+  }
+  writefile(gdzieslow, plik);
+  ASSERT_EQ(otworzslow(), 1);
+  int n = 0;
+  for (const auto& [h, d] : dobre) {
+    wczytaj(++n);
+    EXPECT_EQ(slowfhaslowa, h);
+    EXPECT_EQ(slowopis, d);
+    EXPECT_STREQ(slowdodatki, "");
+    // A looked-up headword has at most 30 characters.
+    if (h.size() < static_cast<std::size_t>(kForma)) {
+      EXPECT_EQ(lookup(h, d), 1) << h;
+    }
+  }
 }
 
 }  // namespace

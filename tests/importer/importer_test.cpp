@@ -1,0 +1,338 @@
+// Tests of the lexicon importer: a small triples file is imported into a
+// scratch base directory, the base is built by the program's own base
+// build, and every form is analysed as the file analysis analyses a word,
+// with proposals off. The interpretations must be the triples' own
+// (headword, tag) pairs, read back through the legend.
+#include "importer/lexicon_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/matching.h"
+#include "analysis/special_endings.h"
+#include "base/record_store.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "dictionary/collation.h"
+#include "dictionary/dictionary_file.h"
+#include "shell/analyser_menu.h"
+#include "shell/base_menu.h"
+#include "tests/support/scratch.h"
+
+namespace kep::test {
+namespace {
+
+using Para = std::pair<std::string, std::string>;  // (headword, tag)
+using Pary = std::set<Para>;
+
+std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct Trojka {
+  std::string forma, haslo, tag;  // UTF-8, as the lexicon gives them
+};
+
+// The fixture: a feminine paradigm shared by two headwords, a homograph
+// (mamy), suppletion (być, dobry), negated participles, a superlative, a
+// capitalised headword, and triples the importer must leave out.
+const std::vector<Trojka>& lexicon() {
+  static const std::vector<Trojka> t = {
+      {u8(u8"ryba"), u8(u8"ryba"), "subst:sg:nom:f"},
+      {u8(u8"ryby"), u8(u8"ryba"), "subst:sg:gen:f+subst:pl:nom:f"},
+      {u8(u8"rybie"), u8(u8"ryba"), "subst:sg:dat:f"},
+      {u8(u8"rybą"), u8(u8"ryba"), "subst:sg:inst:f"},
+      {u8(u8"rybami"), u8(u8"ryba"), "subst:pl:inst:f"},
+      {u8(u8"żaba"), u8(u8"żaba"), "subst:sg:nom:f"},
+      {u8(u8"żaby"), u8(u8"żaba"), "subst:sg:gen:f+subst:pl:nom:f"},
+      {u8(u8"żabie"), u8(u8"żaba"), "subst:sg:dat:f"},
+      {u8(u8"żabą"), u8(u8"żaba"), "subst:sg:inst:f"},
+      {u8(u8"żabami"), u8(u8"żaba"), "subst:pl:inst:f"},
+      {u8(u8"mama"), u8(u8"mama"), "subst:sg:nom:f"},
+      {u8(u8"mamy"), u8(u8"mama"), "subst:sg:gen:f+subst:pl:nom:f"},
+      {u8(u8"mieć"), u8(u8"mieć"), "verb:inf:imperf"},
+      {u8(u8"mam"), u8(u8"mieć"), "verb:fin:sg:pri:imperf"},
+      {u8(u8"mamy"), u8(u8"mieć"), "verb:fin:pl:pri:imperf"},
+      {u8(u8"miał"), u8(u8"mieć"), "verb:praet:sg:m1.m2.m3:imperf"},
+      {u8(u8"być"), u8(u8"być"), "verb:inf:imperf"},
+      {u8(u8"był"), u8(u8"być"), "verb:praet:sg:m1.m2.m3:imperf"},
+      {u8(u8"była"), u8(u8"być"), "verb:praet:sg:f:imperf"},
+      {u8(u8"jest"), u8(u8"być"), "verb:fin:sg:ter:imperf"},
+      {u8(u8"są"), u8(u8"być"), "verb:fin:pl:ter:imperf"},
+      {u8(u8"będzie"), u8(u8"być"), "verb:bedzie:sg:ter:imperf"},
+      {u8(u8"dobry"), u8(u8"dobry"), "adj:sg:nom.voc:m1.m2.m3:pos"},
+      {u8(u8"dobra"), u8(u8"dobry"), "adj:sg:nom.voc:f:pos"},
+      {u8(u8"dobra"), u8(u8"dobro"), "subst:sg:gen:n2"},
+      {u8(u8"dobro"), u8(u8"dobro"), "subst:sg:nom:n2"},
+      {u8(u8"lepszy"), u8(u8"dobry"), "adj:sg:nom.voc:m1.m2.m3:com"},
+      {u8(u8"najlepszy"), u8(u8"dobry"), "adj:sg:nom.voc:m1.m2.m3:sup"},
+      {u8(u8"pisać"), u8(u8"pisać"), "verb:inf:imperf"},
+      {u8(u8"piszący"), u8(u8"pisać"), "pact:sg:nom.voc:m1.m2.m3:imperf:aff"},
+      {u8(u8"niepiszący"), u8(u8"pisać"), "pact:sg:nom.voc:m1.m2.m3:imperf:neg"},
+      {u8(u8"pisany"), u8(u8"pisać"), "ppas:sg:nom.voc:m1.m2.m3:imperf:aff"},
+      {u8(u8"niepisany"), u8(u8"pisać"), "ppas:sg:nom.voc:m1.m2.m3:imperf:neg"},
+      {u8(u8"Warszawa"), u8(u8"Warszawa"), "subst:sg:nom:f"},
+      {u8(u8"Warszawy"), u8(u8"Warszawa"), "subst:sg:gen:f"},
+      {u8(u8"WARSZAWIE"), u8(u8"Warszawa"), "subst:sg:loc:f"},
+      {"\xB3\xF3" "d\xBC", "\xA3\xF3" "d\xBC", "subst:sg:nom:f"},  // an ISO-8859-2 line: łódź
+  };
+  return t;
+}
+
+// Lines the importer must leave out, with the counter they raise.
+const char* const kZle =
+    "e-maila\te-mail\tsubst:sg:gen:m3\n"  // the word reader would read "emaila"
+    "K2\tK2\tsubst:sg:nom:m3\n"           // and "k"
+    "np\tna przyk\xC5\x82" "ad\tbrev:pun\n"  // a headword with a blank
+    "ab\ta;b\tqub\n"                      // a mark of the base source
+    "tylko\tdwa\n"
+    "\n";
+
+std::string plik(const std::vector<Trojka>& t, const std::string& reszta = "") {
+  std::string s;
+  for (const auto& x : t) s += x.forma + "\t" + x.haslo + "\t" + x.tag + "\n";
+  return s + reszta;
+}
+
+// ISO-8859-2 lower case of a UTF-8 or ISO-8859-2 field, as the importer
+// takes headwords.
+std::string latin(const std::string& s) {
+  bool w = true;
+  return imp::malymi(imp::latin2(s, w));
+}
+
+// The expected interpretations of every form: the triples' own pairs.
+std::map<std::string, Pary> oczekiwane(const std::vector<Trojka>& t) {
+  std::map<std::string, Pary> m;
+  for (const auto& x : t) {
+    std::stringstream tagi(x.tag);
+    for (std::string tag; std::getline(tagi, tag, '+');) m[latin(x.forma)].insert({latin(x.haslo), tag});
+  }
+  return m;
+}
+
+class ImporterTest : public ::testing::Test {
+ protected:
+  ~ImporterTest() override { zamknij(); }
+
+  // Closes what an analysis opened, so that the next build and opening
+  // start afresh.
+  void zamknij() {
+    if (Bazafil == 1 && Bazafile != nullptr) std::fclose(Bazafile);
+    Bazafile = nullptr;
+    Bazafil = 0;
+    if (hashfil == 1 && hashfile != nullptr) std::fclose(hashfile);
+    hashfile = nullptr;
+    hashfil = 0;
+    if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
+    slowfile = nullptr;
+    slowfil = 0;
+    Infi = 0;
+  }
+
+  // Imports the text, builds the base and opens it for analysis.
+  void importuj(const std::string& tekst, int ciag = 128) {
+    writefile(s.path("trojki.tsv"), tekst);
+    std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    imp::Opcje o;
+    o.ciag = ciag;
+    o.postep = false;
+    {
+      Capture out;
+      ASSERT_EQ(imp::importuj(f, s.dir() + "/", o, r), 1);
+      EXPECT_EQ(out.text(), "");
+    }
+    std::fclose(f);
+    {
+      Capture out;
+      budujbaze();
+      komunikaty = out.text();
+    }
+    legenda();
+    Capture out;
+    ASSERT_EQ(inizbiory(), 1);
+    ASSERT_EQ(otworzslow(), 1);
+  }
+
+  void legenda() {
+    std::stringstream in(readfile(s.path("legenda.txt")));
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("g\t", 0) != 0) continue;
+      const std::size_t t = l.find('\t', 2);
+      tag[l.substr(2, t - 2)] = l.substr(t + 1);
+    }
+  }
+
+  // The interpretations of one word, as the file analysis collects them.
+  Pary interpretacje(const std::string& slowo) {
+    strcopy(slowo.c_str(), formy[0].form);
+    formy[0].split[0] = '\0';
+    jestform = 1;
+    ilewyn = 0;
+    Infi = 1;
+    tylkowlasne = 1;
+    for (ktora = jestform - 1; ktora >= 0; --ktora) {
+      strcopy(formy[ktora].form, FORM);
+      slowonly = 1;
+      analizujkandydata();
+    }
+    Pary p;
+    for (int i = 0; i < ilewyn; ++i) {
+      EXPECT_EQ(wynik[i].mark, '+') << slowo;
+      const auto t = tag.find(wynik[i].gram);
+      EXPECT_NE(t, tag.end()) << wynik[i].gram;
+      p.insert({wynik[i].lemma, t == tag.end() ? std::string() : t->second});
+    }
+    return p;
+  }
+
+  // The lines of baza.x that are records: key, desc, lemma.
+  std::vector<std::vector<std::string>> zrodlo() {
+    std::vector<std::vector<std::string>> w;
+    std::stringstream in(readfile(s.path("baza.x")));
+    for (std::string l; std::getline(in, l);) {
+      if (l.empty() || l[0] != ';') continue;
+      std::vector<std::string> pola;
+      std::stringstream ls(l.substr(1));
+      for (std::string p; std::getline(ls, p, ';');) pola.push_back(p);
+      w.push_back(pola);
+    }
+    return w;
+  }
+
+  Scratch s;
+  imp::Raport r;
+  std::string komunikaty;
+  std::map<std::string, std::string> tag;  // gram -> tag
+};
+
+TEST(ImporterTextTest, FieldsAsKep99ReadsThem) {
+  const struct {
+    std::string wejscie;
+    std::string latin2;  // the field in ISO-8859-2 (literals here are ISO-8859-2)
+    bool wszystko;
+    std::string malymi, czytnik;
+  } przypadki[] = {
+      {u8(u8"Łódź"), "Łódź", true, "łódź", "łódź"},
+      {"\xA3\xF3" "d\xBC", "Łódź", true, "łódź", "łódź"},  // already ISO-8859-2
+      {u8(u8"ŻÓŁW"), "ŻÓŁW", true, "żółw", "żółw"},
+      {u8(u8"Über"), "Über", true, "über", "ber"},
+      {u8(u8"Hōryū"), "Hry", false, "hry", "hry"},  // no ISO-8859-2 byte for ō, ū
+      {u8(u8"e-mail"), "e-mail", true, "e-mail", "email"},
+      {"\xC5", "\xC5", true, "\xE5", ""},  // a cut UTF-8 sequence is ISO-8859-2 (Ĺ)
+  };
+  for (const auto& p : przypadki) {
+    bool w = true;
+    const std::string l = imp::latin2(p.wejscie, w);
+    EXPECT_EQ(l, p.latin2) << p.wejscie;
+    EXPECT_EQ(w, p.wszystko) << p.wejscie;
+    EXPECT_EQ(imp::malymi(l), p.malymi) << p.wejscie;
+    EXPECT_EQ(imp::jakczytnik(l), p.czytnik) << p.wejscie;
+  }
+  const struct {
+    const char* tag;
+    bool wprost;
+  } tagi[] = {{"adv:com", true},   {"prep:gen:wok", false}, {"qub", true}, {"siebie:acc", true},
+              {"subst:sg:nom:m1", false}, {"a+b", false}, {"", false}, {"Adv", false}};
+  for (const auto& t : tagi) EXPECT_EQ(imp::tagwprost(t.tag), t.wprost) << t.tag;
+}
+
+TEST_F(ImporterTest, AnalysisGivesTheLexiconsOwnPairs) {
+  importuj(plik(lexicon(), kZle));
+  EXPECT_EQ(komunikaty.find("Usterka"), std::string::npos) << komunikaty;
+  EXPECT_EQ(komunikaty.find("pomijam"), std::string::npos) << komunikaty;
+
+  const auto oczek = oczekiwane(lexicon());
+  for (const auto& [forma, pary] : oczek) {
+    if (forma == "najlepszy") continue;
+    EXPECT_EQ(interpretacje(forma), pary) << forma;
+  }
+  // A superlative: its own pair, and what the form without "naj" gives,
+  // which the analysis tries first.
+  Pary naj = oczek.at("najlepszy");
+  naj.insert(oczek.at("lepszy").begin(), oczek.at("lepszy").end());
+  EXPECT_EQ(interpretacje("najlepszy"), naj);
+
+  // Words the lexicon does not have get nothing, though they end as its
+  // paradigms do; so do the forms it left out.
+  for (const char* w : {"kobami", "rybach", "dobrami", "mamie", "emaila", "k", "np", "ab", "tylko", "niepisa"})
+    EXPECT_EQ(interpretacje(w), Pary()) << w;
+
+  EXPECT_EQ(r.wiersze, static_cast<long>(lexicon().size()) + 5);
+  EXPECT_EQ(r.zlewiersze, 1);
+  EXPECT_EQ(r.zlehasla, 2);
+  EXPECT_EQ(r.zleformy, 2);
+  EXPECT_EQ(r.pominiete, 0);
+  EXPECT_EQ(r.hasla, 10);  // ryba żaba mama mieć być dobry dobro pisać warszawa łódź
+  EXPECT_EQ(r.pary + r.nieosiagalne, r.hasla);
+}
+
+TEST_F(ImporterTest, BaseSourceAndDictionaryKeepTheProgramsLimits) {
+  importuj(plik(lexicon()));
+  const auto linie = zrodlo();
+  ASSERT_EQ(static_cast<long>(linie.size()), r.rekordy);
+  EXPECT_EQ(ilerekordow(), r.rekordy);  // the build took every line
+  std::set<std::string> zamkniete;
+  std::string poprzedni;
+  for (const auto& l : linie) {
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[3], "/");  // no example forms
+    for (int i = 0; i < 3; ++i) EXPECT_LE(l[i].size(), 21u) << l[i];
+    EXPECT_NE(l[1].find(' '), std::string::npos);  // code, blank, gram
+    EXPECT_LE(l[1].find(' '), 7u);                 // the code fits an interpretation's field
+    EXPECT_LE(l[1].size() - l[1].find(' ') - 1, 11u);
+    // One key's records stand together.
+    if (l[0] != poprzedni) {
+      EXPECT_TRUE(zamkniete.insert(l[0]).second) << l[0];
+      poprzedni = l[0];
+    }
+  }
+  // The dictionary: one pair per headword, ascending by stringcmp.
+  const std::string d = readfile(s.path("slow98.kep"));
+  ASSERT_EQ(d.size() % kSlowRekord, 0u);
+  EXPECT_EQ(static_cast<long>(d.size() / kSlowRekord), r.pary);
+  std::string prev;
+  for (std::size_t p = 0; p < d.size(); p += kSlowRekord) {
+    const std::string rec = d.substr(p, kSlowRekord);
+    const std::string h = rec.substr(0, rec.find(' '));
+    if (p > 0) {
+      EXPECT_LT(stringcmp(prev.c_str(), h.c_str()), 0) << prev << " " << h;
+    }
+    prev = h;
+  }
+}
+
+// Many paradigms ending alike: the tails grow until no run is longer than
+// the limit, and the analysis stays exact.
+TEST_F(ImporterTest, RunsStayWithinTheLimit) {
+  std::vector<Trojka> t;
+  const char* litery = "bcdfghklmnprstwz";
+  for (int i = 0; i < 16; ++i) {
+    const std::string temat = std::string("ko") + litery[i] + litery[(i * 7) % 16];
+    t.push_back({temat + "a", temat + "a", "subst:sg:nom:f"});
+    t.push_back({temat + "y", temat + "a", "subst:sg:gen:f"});
+    t.push_back({temat + "e", temat + "a", "tag" + std::to_string(i)});  // a paradigm of its own
+  }
+  const struct {
+    int ciag;
+    long najdluzszy;
+  } przypadki[] = {{1000, 16}, {3, 3}, {1, 1}};
+  for (const auto& p : przypadki) {
+    importuj(plik(t), p.ciag);
+    EXPECT_EQ(r.paradygmaty, 16);
+    EXPECT_EQ(r.najdluzszy, p.najdluzszy) << p.ciag;
+    for (const auto& [forma, pary] : oczekiwane(t)) EXPECT_EQ(interpretacje(forma), pary) << forma << " " << p.ciag;
+    EXPECT_EQ(interpretacje("kozzy"), Pary());
+    zamknij();
+  }
+}
+
+}  // namespace
+}  // namespace kep::test
