@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/console.h"
+#include "common/files.h"
 #include "common/state.h"
 
 namespace kep {
@@ -58,13 +59,6 @@ int czytajliczbe(std::FILE* f, long* wynik) {
   return 1;
 }
 
-// 1 when path names a regular file. A directory opens but reads as
-// nothing, and opening a named pipe waits for a writer that never comes:
-// neither is a base file.
-int zwykly(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
 
 }  // namespace
 

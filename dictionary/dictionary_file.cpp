@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/console.h"
+#include "common/files.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
@@ -52,13 +53,6 @@ void zamknijbak() {
   slowbak = 0;
 }
 
-// 1 when path names something other than a regular file: a directory
-// opens but reads as nothing and tells no size, and opening a named pipe
-// waits for a writer that never comes. Such a name is no dictionary.
-bool niezwykly(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
-}
 
 // Whole records in an open file, or -1 when its size cannot be found (or it
 // is not a regular file).

@@ -134,8 +134,10 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   sprzatnij();
   if (nul == nullptr) nul = std::fopen("/dev/null", "w");
   ekran = nul;
-  klawbajty.assign(reinterpret_cast<const char*>(klawisze != nullptr ? klawisze : reinterpret_cast<const std::uint8_t*>("")), n);
-  klaw = n == 0 ? std::fopen("/dev/null", "r") : fmemopen(klawbajty.data(), klawbajty.size(), "r");
+  klawbajty.clear();
+  if (klawisze != nullptr) klawbajty.assign(reinterpret_cast<const char*>(klawisze), n);
+  // fmemopen of an empty buffer is not portable; /dev/null is at its end.
+  klaw = klawbajty.empty() ? std::fopen("/dev/null", "r") : fmemopen(klawbajty.data(), klawbajty.size(), "r");
   klawiatura = klaw;
 
   // What a fresh process holds: zeros, then the starting values.
@@ -149,6 +151,7 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   std::memset(formy, 0, sizeof formy);
   std::memset(INFORM, 0, sizeof INFORM);
   inchar = dluglinii = Nrlinii = k = typ1 = typs = zadlugi = 0;
+  bladzapisu = 0;
   slowcurrentsize = 0;
   modified = 0;
   Infi = 0;

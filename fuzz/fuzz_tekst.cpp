@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   stalabaza();
   const std::string t = "Kota i psa[=] widzę.%komentarz\nkotka KOTY najkota żaba[1] byłem\r\nzrobiłbym "
                         "kotażeś [+]kotaliby\n";
-  ziarna({{"ziarno-0", std::string(1, '\0') + t}, {"ziarno-spec", "\x01" + t},
+  ziarna({{"ziarno-0", std::string(1, '\0') + t}, {"ziarno-koncowki", "\x01" + t},
           {"ziarno-propozycje", "\x07" + t}, {"ziarno-bez-slownika", "\x0b" + t}});
   polozbaze();
   return 0;

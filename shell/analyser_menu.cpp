@@ -9,6 +9,7 @@
 #include "analysis/word_reader.h"
 #include "base/record_store.h"
 #include "common/console.h"
+#include "common/files.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -33,8 +34,8 @@ int pomijany() { return wybor("/=+$", nawias[0]); }
 // Opens both results files with mode; 0 after a message when one of them
 // cannot be opened (then neither is left open).
 int otworzwyniki(const char* mode) {
-  wynfile = std::fopen("wyniki.kep", mode);
-  brakfile = std::fopen("brak$$$.kep", mode);
+  wynfile = otworzwynik("wyniki.kep", mode);
+  brakfile = otworzwynik("brak$$$.kep", mode);
   if (wynfile != nullptr && brakfile != nullptr) return 1;
   pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
   zamknijwyniki();
@@ -132,11 +133,26 @@ void komendaa() {
 
 }  // namespace
 
-void zamknijwyniki() {
-  if (wynfile != nullptr) std::fclose(wynfile);
-  if (brakfile != nullptr) std::fclose(brakfile);
-  wynfile = nullptr;
-  brakfile = nullptr;
+std::FILE* otworzwynik(const char* name, const char* mode) {
+  return niezwykly(name) ? nullptr : std::fopen(name, mode);
+}
+
+int zamknijwyniki() {
+  int ok = 1;
+  const struct {
+    std::FILE** f;
+    const char* name;
+  } pliki[] = {{&wynfile, "wyniki.kep"}, {&brakfile, "brak$$$.kep"}};
+  for (const auto& p : pliki) {
+    if (*p.f == nullptr) continue;
+    const bool blad = std::ferror(*p.f) != 0;
+    if (std::fclose(*p.f) != 0 || blad) {
+      pisz("\nBłąd zapisu zbioru %s - wyniki niepełne\n", p.name);
+      ok = 0;
+    }
+    *p.f = nullptr;
+  }
+  return ok;
 }
 
 void printm3() {

@@ -2,6 +2,8 @@
 // and the proposal dialogue, the file analysis, and four option switches.
 #pragma once
 
+#include <cstdio>
+
 namespace kep {
 
 extern char NAJFORM[31];  // FORM without its leading "naj", else empty
@@ -18,8 +20,12 @@ void analizujkandydata();
 void piszblok();
 // The empty block into the results file.
 void piszpustyblok();
-// Closes the results file and the unrecognised-forms file.
-void zamknijwyniki();
+// Opens one results file, refusing a name that is no regular file (a named
+// pipe there would wait for ever).
+std::FILE* otworzwynik(const char* name, const char* mode);
+// Closes the results file and the unrecognised-forms file; 0 after a message
+// when what was written to one of them did not all reach it.
+int zamknijwyniki();
 // The menu, entered with "a" from the main menu.
 void menuanalizy();
 

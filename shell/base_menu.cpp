@@ -12,6 +12,7 @@
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/console.h"
+#include "common/files.h"
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/startup.h"
@@ -32,7 +33,7 @@ struct Opis {
 // Writes the report line of one file; returns its size in bytes, -1 when it
 // could not be read.
 long raport(const Opis& o) {
-  std::FILE* f = access(o.sciezka, R_OK) == 0 ? std::fopen(o.sciezka, "r") : nullptr;
+  std::FILE* f = access(o.sciezka, R_OK) == 0 && zwykly(o.sciezka) ? std::fopen(o.sciezka, "r") : nullptr;
   struct stat st;
   if (f == nullptr || fstat(fileno(f), &st) != 0) {
     if (f != nullptr) std::fclose(f);
@@ -68,13 +69,13 @@ void infobaza() {
 }
 
 void budujbaze() {
-  Infile = std::fopen(gdzieitok, "r");
+  Infile = zwykly(gdzieitok) ? std::fopen(gdzieitok, "r") : nullptr;
   if (Infile == nullptr) {
     pisz("\nbrak zbioru %s\n", gdzieitok);
     return;
   }
   pisz("czytanie ze zbioru     : %s\n", gdzieitok);
-  Bazafile = std::fopen(gdziebaza, "w+");
+  Bazafile = niezwykly(gdziebaza) ? nullptr : std::fopen(gdziebaza, "w+");
   if (Bazafile == nullptr) {
     pisz("\nnie moge otworzyc zbioru %s do pisania.", gdziebaza);
     std::fclose(Infile);
@@ -91,7 +92,7 @@ void budujbaze() {
   budowa();
   inchar = ' ';
 
-  hashfile = std::fopen(gdziehash, "w");
+  hashfile = niezwykly(gdziehash) ? nullptr : std::fopen(gdziehash, "w");
   if (hashfile == nullptr) {
     pisz("nie moge otworzyc zbioru %s do pisania\n", gdziehash);
   } else {

@@ -94,8 +94,8 @@ void analizapliku() {
     return;
   }
   Infi = 1;
-  wynfile = std::fopen("wyniki.kep", "a");
-  brakfile = std::fopen("brak$$$.kep", "a");
+  wynfile = otworzwynik("wyniki.kep", "a");
+  brakfile = otworzwynik("brak$$$.kep", "a");
   if (wynfile == nullptr || brakfile == nullptr) {
     // Analysing into nothing would lose the whole run: say so and stop.
     pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
@@ -122,7 +122,7 @@ void analizapliku() {
 
   alarm(0);
   pisz("\n");
-  zamknijwyniki();
+  const int zapisane = zamknijwyniki();
   pisz("\nZanalizowano %ld form.\n", ileform);
   pisz("\nPominieto im. wl. i skrot. %ld.\n", ilewlasnych);
   pisz("\nNie rozpoznano %ld form.\n", ilezlych);
@@ -130,6 +130,8 @@ void analizapliku() {
   std::fclose(Infile);
   Infile = nullptr;
   Infi = 0;
+  // Results that did not all reach the disk are a failed run.
+  if (batch && !zapisane) std::exit(-1);
   if (batch) batchpom = 1;
 }
 

@@ -51,7 +51,7 @@ seed() {
   local t=$1 dir=$build/corpus/$1 n=0 f
   mkdir -p "$dir"
   add() { [ -f "$1" ] || return 0; cp "$1" "$dir/fixture-$n"; n=$((n + 1)); }
-  addbyte() { [ -f "$2" ] || return 0; { printf "\\x$1"; cat "$2"; } >"$dir/fixture-$n"; n=$((n + 1)); }
+  addbyte() { [ -f "$2" ] || return 0; { printf '%b' "\\x$1"; cat "$2"; } >"$dir/fixture-$n"; n=$((n + 1)); }
   shopt -s nullglob
   case $t in
     fuzz_budowa)
@@ -71,23 +71,25 @@ seed() {
   KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$dir" >/dev/null 2>&1
 }
 
-# Options of every run. Inputs of the hash loader are whole hash files.
+# Options of every run of target $1, into the array o. Inputs of the hash
+# loader are whole hash files.
 opts() {
   local t=$1
-  echo -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=$build/artifacts/$t-"
-  [ "$t" = fuzz_hash ] && echo -max_len=131072
-  [ "$t" = fuzz_rekordy ] && echo -max_len=16384
-  [ "$t" = fuzz_budowa ] && echo -max_len=16384
-  return 0
+  o=(-timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=$build/artifacts/$t-")
+  case $t in
+    fuzz_hash) o+=(-max_len=131072) ;;
+    fuzz_rekordy | fuzz_budowa) o+=(-max_len=16384) ;;
+  esac
 }
 
 status=0
 for t in "${targets[@]}"; do
   [ -x "$build/$t" ] || { echo "no fuzz target $t"; exit 2; }
   seed "$t"
-  regs=(fuzz/regressions/"$t"/*)
+  regs=("$root"/fuzz/regressions/"$t"/*)
   if [ -e "${regs[0]}" ]; then
-    if "$build/$t" $(opts "$t") "${regs[@]}" >"$build/logs/$t-regressions.log" 2>&1; then
+    opts "$t"
+    if "$build/$t" "${o[@]}" "${regs[@]}" >"$build/logs/$t-regressions.log" 2>&1; then
       echo "$t: ${#regs[@]} kept crash inputs replay clean"
     else
       echo "$t: a kept crash input fails again (see $build/logs/$t-regressions.log)"
@@ -97,8 +99,9 @@ for t in "${targets[@]}"; do
 done
 
 run() {
-  local t=$1
-  "$build/$t" $(opts "$t") -max_total_time="$seconds" "$build/corpus/$t" >"$build/logs/$t.log" 2>&1
+  local t=$1 o
+  opts "$t"
+  "$build/$t" "${o[@]}" -max_total_time="$seconds" "$build/corpus/$t" >"$build/logs/$t.log" 2>&1
 }
 report() {
   local t=$1 rc=$2 log=$build/logs/$1.log
@@ -106,7 +109,7 @@ report() {
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   if [ "$rc" -eq 0 ]; then
-    echo "$t: clean, ${runs:-?} executions in ${seconds} s (${rate:-?}/s), corpus $(ls "$build/corpus/$t" | wc -l)"
+    echo "$t: clean, ${runs:-?} executions in ${seconds} s (${rate:-?}/s), corpus $(find "$build/corpus/$t" -type f | wc -l)"
   else
     echo "$t: FAILED (status $rc), see $log and $build/artifacts/"
     grep -E '^(==[0-9]+==ERROR|SUMMARY|\*\*\* kep99 fuzz)' "$log" | head -5 || true

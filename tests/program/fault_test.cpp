@@ -134,6 +134,22 @@ TEST_F(FaultTest, ReadOnlyWorkingDirectory) {
   EXPECT_FALSE(exists(cwd + "/wyniki.kep"));
 }
 
+// The working directory fills up during a batch run: the results that did
+// not reach the disk are reported and the run ends with -1.
+TEST_F(FaultTest, FullWorkingDirectoryDuringABatchRun) {
+  const std::string kat = dir() + "/baza", cwd = dir() + "/praca";
+  fs::create_directories(kat);
+  poloz(kat, {{"kot", "m1"}});
+  std::string tekst;
+  for (int i = 0; i < 20000; ++i) tekst += "kota\n";
+  writefile(dir() + "/tekst.kep", tekst);
+  Tmpfs t(cwd, "size=64k");
+  WYMAGA_MONTOWANIA(t);
+  Wynik w = run(cwd, {"-b", "../tekst.kep"}, {"KEP=" + kat + "/"}, "");
+  EXPECT_EQ(w.status, 255);
+  EXPECT_NE(w.out.find("\nBłąd zapisu zbioru wyniki.kep - wyniki niepełne\n"), std::string::npos) << w.out;
+}
+
 // A build in a base directory that cannot be written: the record file
 // cannot be made, nothing is done, every file stays as it was, the
 // dictionary included.

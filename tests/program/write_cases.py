@@ -49,6 +49,11 @@ def shell4(c):
     c("shell4-1.4-build-no-source", BANNER + P + m2(False) + PB + "\nbrak zbioru BAZA/baza.x\n" + PB + P + BYE,
       stdin="b\nd\n/\n/\n", before={"BAZA/baza.kep": "untouched"}, after={"BAZA/baza.kep": "untouched"})
     c("shell4-1.5-end-of-input", BANNER + P + m2(False) + PB + P + BYE, stdin="b\n")
+    # Names that are directories: no base source to read, no file to report.
+    dirs = {"BAZA/baza.x/x": "", "BAZA/slow98.kep/x": "", "BAZA/baza.kep": "keep"}
+    c("shell4-1.6-directories-in-place-of-files", BANNER + P + m2(False) + PB + "\nbrak zbioru BAZA/baza.x\n" + PB +
+      "BAZA/baza.kep     założony @CTIME@\n         4 bajtów.\n  BAZA/baza.hsh     niedostępny.\n"
+      "  BAZA/slow98.kep  niedostępny.\n " + PB + P + BYE, stdin="b\nd\ni\n/\n/\n", before=dirs, after=dirs)
 
 
 BUILD = ("czytanie ze zbioru     : BAZA/baza.x\n"

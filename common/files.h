@@ -1,0 +1,14 @@
+// What kind of file a path names. A directory opens but reads as nothing
+// and tells no size, and opening a named pipe waits for a writer that may
+// never come: kep99 keeps its base, dictionary and results in regular files
+// only.
+#pragma once
+
+namespace kep {
+
+// 1 when path names a regular file (a symbolic link to one included).
+int zwykly(const char* path);
+// 1 when path names something that exists and is not a regular file.
+int niezwykly(const char* path);
+
+}  // namespace kep
