@@ -245,24 +245,6 @@ TEST_F(FaultTest, NoFileSlotLeftForTheNewDictionary) {
   EXPECT_FALSE(exists(kat + "/slownik.bak"));
 }
 
-// A source of `lines` final lines with `forms` example forms each; the
-// headword of a form is "<stem><number>", its code m1. Adds the pairs the
-// build hands to the dictionary.
-std::string zrodlo(const std::string& stem, int lines, int forms, Pary* pary) {
-  std::string src = "% generated\n";
-  for (int i = 0; i < lines; ++i) {
-    const std::string ending = "x" + kod(i);
-    src += ";-" + ending + ";m1 D.lp;-;";
-    for (int j = 0; j < forms; ++j) {
-      const std::string head = stem + kod(i * forms + j);
-      src += head + ending + " ";
-      pary->push_back({head, "m1"});
-    }
-    src += "/\n";
-  }
-  return src;
-}
-
 // A build with dictionary writing on fills the base directory: its working
 // table fills up and is merged once in the middle and once at the end, and
 // the space runs out somewhere on the way (in the record file, the hash

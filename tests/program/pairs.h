@@ -29,6 +29,24 @@ inline std::string kod(int n) {
   return s;
 }
 
+// A base source of `lines` final lines with `forms` example forms each; the
+// headword of a form is "<stem><number>", its code m1. Adds the pairs the
+// build hands to the dictionary to *pary.
+inline std::string zrodlo(const std::string& stem, int lines, int forms, Pary* pary) {
+  std::string src = "% generated\n";
+  for (int i = 0; i < lines; ++i) {
+    const std::string ending = "x" + kod(i);
+    src += ";-" + ending + ";m1 D.lp;-;";
+    for (int j = 0; j < forms; ++j) {
+      const std::string head = stem + kod(i * forms + j);
+      src += head + ending + " ";
+      pary->push_back({head, "m1"});
+    }
+    src += "/\n";
+  }
+  return src;
+}
+
 // The records of a dictionary file, split into headword and description.
 inline Pary rekordy(const std::string& bytes) {
   Pary out;

@@ -14,67 +14,12 @@
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"
+#include "tests/program/pairs.h"
 #include "tests/program/runner.h"
 #include "tests/support/scratch.h"
 
 namespace kep::test {
 namespace {
-
-using Pary = std::vector<std::pair<std::string, std::string>>;
-
-std::string kod(int n) {  // n in letters: a, b, ..., z, ba, bb, ...
-  std::string s;
-  do {
-    s.insert(s.begin(), static_cast<char>('a' + n % 26));
-    n /= 26;
-  } while (n > 0);
-  return s;
-}
-
-// A base source of `lines` final lines with `forms` example forms each; the
-// headword of a form is "<stem><number>", its code m1. Returns the pairs the
-// build hands to the dictionary.
-std::string zrodlo(const std::string& stem, int lines, int forms, Pary* pary) {
-  std::string src = "% generated\n";
-  for (int i = 0; i < lines; ++i) {
-    std::string ending = "x" + kod(i);
-    src += ";-" + ending + ";m1 D.lp;-;";
-    for (int j = 0; j < forms; ++j) {
-      std::string head = stem + kod(i * forms + j);
-      src += head + ending + " ";
-      pary->push_back({head, "m1"});
-    }
-    src += "/\n";
-  }
-  return src;
-}
-
-// The records of a dictionary file, split into headword and description.
-Pary rekordy(const std::string& bytes) {
-  Pary out;
-  for (std::size_t p = 0; p + kSlowRekord <= bytes.size(); p += kSlowRekord) {
-    std::string rec(bytes.data() + p, strnlen(bytes.data() + p, kSlowRekord));
-    std::size_t b1 = rec.find(' ');
-    std::size_t b2 = rec.find(' ', b1 + 1);
-    out.push_back({rec.substr(0, b1), rec.substr(b1 + 1, b2 == std::string::npos ? b2 : b2 - b1 - 1)});
-  }
-  return out;
-}
-
-void sprawdzslownik(const std::string& dir, const Pary& stare, const Pary& nowe, bool wszystkie) {
-  std::string bytes = readfile(dir + "/slow98.kep");
-  ASSERT_EQ(bytes.size() % kSlowRekord, 0u);
-  Pary rec = rekordy(bytes);
-  for (std::size_t i = 1; i < rec.size(); ++i) {
-    int h = stringcmp(rec[i - 1].first.c_str(), rec[i].first.c_str());
-    ASSERT_TRUE(h < 0 || (h == 0 && stringcmp(rec[i - 1].second.c_str(), rec[i].second.c_str()) < 0))
-        << "records " << i << " and " << i + 1 << " out of order";
-  }
-  std::sort(rec.begin(), rec.end());
-  for (const auto& p : stare) ASSERT_TRUE(std::binary_search(rec.begin(), rec.end(), p)) << p.first << " lost";
-  if (!wszystkie) return;
-  for (const auto& p : nowe) ASSERT_TRUE(std::binary_search(rec.begin(), rec.end(), p)) << p.first << " missing";
-}
 
 class SignalTest : public ::testing::Test {
  protected:
@@ -117,13 +62,7 @@ TEST_F(SignalTest, LeavingTheAnalyserInterruptedAtAnyMomentKeepsTheDictionary) {
   // A dictionary of 200,000 pairs, which takes a while to merge through.
   Pary stare;
   for (int i = 0; i < 200000; ++i) stare.push_back({"w" + kod(i), "m1"});
-  std::sort(stare.begin(), stare.end());
-  std::string bytes;
-  for (const auto& p : stare) {
-    std::string rec = p.first + " " + p.second;
-    rec.resize(kSlowRekord, '\0');
-    bytes += rec;
-  }
+  const std::string bytes = slownik(stare);
   writefile(dir + "/baza.x", ";-a;m1 D.lp;-;kota/\n");
   ASSERT_EQ(run(dir, {}, env(), "b\nd\n/\n/\n").status, 0);
   // Proposals and writing on, the form read, analysed, its proposal taken,
