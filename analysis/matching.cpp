@@ -34,13 +34,12 @@ Interpretacja nadmiar; // the working entry once wynik is full: shown, never sto
 // The entry the current interpretation is built in.
 Interpretacja& robocza() { return ilewyn >= 0 && ilewyn < kWynik ? wynik[ilewyn] : nadmiar; }
 
-// Loads record n into rekord, when it is a whole record of the file and the
-// read limit allows; false otherwise. A record number past the end of a
-// damaged file thus ends the walk, as does a chain that loops, once the
-// limit is spent.
+// Loads record n into rekord, when it is a whole record of the file and,
+// inside a derivation, the read limit allows; false otherwise. A record
+// number past the end of a damaged file thus ends the walk.
 bool wez(long n) {
-  if (n < 0 || n > 0x7fffffff || odczyty >= kOdczyty) return false;
-  ++odczyty;
+  if (n < 0 || n > 0x7fffffff) return false;
+  if (poziom >= 1 && odczyty++ >= kOdczyty) return false;
   rekordini();
   return wezrekord(static_cast<int>(n)) == 1;
 }
@@ -127,7 +126,7 @@ bool koncowy() {
     pisz("%-10s  ", rekord.desc());
     pisz("%10s  ", rekord.lemma());
   }
-  odczyty += kOdczytySlownika;
+  if (poziom >= 1) odczyty += kOdczytySlownika;
   cws = czywslowniku();
   Interpretacja& e = robocza();
   if (cws == 1) {

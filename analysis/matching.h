@@ -29,9 +29,12 @@ extern char chch[10];                // the latest dialogue answer line
 // Limits of one top-level analysis, so that no base, however it is linked,
 // makes a word take long: a derivation record met by a walk at depth
 // kGlebokosc or more, or once kZagniezdzenia nested searches were started,
-// is passed over as if its nested search found nothing; once kOdczyty
-// records were read (a dictionary lookup counting as kOdczytySlownika
-// reads), every walk ends as if its key or its run ended there.
+// is passed over as if its nested search found nothing; once walks inside
+// derivations have read kOdczyty records (a dictionary lookup counting as
+// kOdczytySlownika reads), every such walk ends as if its key or its run
+// ended there. Walks of the form itself (depth 0) are never cut: their
+// chains only lead forward and their runs end with the file, so they end
+// by themselves and always give every interpretation of a sound base.
 constexpr int kGlebokosc = 8;
 constexpr long kZagniezdzenia = 500;
 constexpr long kOdczyty = 40000;

@@ -25,20 +25,14 @@ std::int32_t modified;
 std::int32_t sizofhas;
 char slowfhaslowa[kSlowRekord];
 char slowopis[22];
+int nowyplik;
+int obrocony;
 char slowdodatki[kSlowDodatki];
 void (*slowsonda)(int n);
 
 namespace {
 
 static_assert(sizeof slowopis == kOpis);
-
-// 1 while slowfile is a dictionary this code created empty, open for
-// writing, that only a merge fills; only such a file is ever merged into or
-// removed after a failed merge.
-int nowyplik = 0;
-// 1 while gdzieslowbak holds the dictionary as it was before slowfile was
-// created, by a rotation; a failed merge renames it back.
-int obrocony = 0;
 
 void zamknijslow() {
   if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);

@@ -57,6 +57,8 @@ extern std::int32_t sizofhas;         // record size, 47
 extern char slowfhaslowa[kSlowRekord];  // the record read last; after the split its headword
 extern char slowopis[22];             // its description
 extern char slowdodatki[kSlowDodatki];  // its additions, or "?" for a hit in the working table
+extern int nowyplik;                  // 1 while slowfile is a dictionary created empty here, for a merge to fill; only such a file is merged into or removed after a failed merge
+extern int obrocony;                  // 1 while the backup holds the dictionary as it was before slowfile was created; a failed merge renames it back
 extern void (*slowsonda)(int n);      // test seam: told each record number wczytaj is asked for; null in the program
 
 // Opens the dictionary for a base build with dictionary writing on: a

@@ -1,5 +1,6 @@
 #include "shell/file_analysis.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,6 +68,12 @@ void slowo() {
   }
 }
 
+// 1 when both streams are open on one file.
+bool tensam(std::FILE* a, std::FILE* b) {
+  struct stat sa, sb;
+  return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 long czasstart() {
@@ -99,6 +106,16 @@ void analizapliku() {
   if (wynfile == nullptr || brakfile == nullptr) {
     // Analysing into nothing would lose the whole run: say so and stop.
     pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
+    zamknijwyniki();
+    std::fclose(Infile);
+    Infile = nullptr;
+    Infi = 0;
+    if (batch) std::exit(-1);
+    return;
+  }
+  if (tensam(Infile, wynfile) || tensam(Infile, brakfile)) {
+    // Appending to the text while reading it would never reach its end.
+    pisz("\nZbiór %s jest zbiorem wyników - nie analizuję\n", filename);
     zamknijwyniki();
     std::fclose(Infile);
     Infile = nullptr;

@@ -82,6 +82,8 @@ void poczatek() {
   filtrowac = 0;
   sspec = 0;
   sizofhas = 47;
+  nowyplik = 0;
+  obrocony = 0;
   sizofrekord = 112;
   pointfree = 0;
   slowfree = 0;

@@ -240,6 +240,11 @@ def shell3_faults(c):
     c("shell3-3.1-batch-results-not-writable", "Liczba hasel = 2\n\nnie moge otworzyc zbioru wyniki.kep do pisania\n",
       cmd="-b\n", status="255\n", before=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}),
       after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}), ignore="brak$$$.kep\n")
+    # The text named is the results file itself, which the analysis would
+    # append to while reading it, for ever.
+    c("shell3-3.5-text-is-the-results-file", "Liczba hasel = 2\n\nZbiór wyniki.kep jest zbiorem wyników - nie analizuję\n",
+      cmd="-b\nwyniki.kep\n", status="255\n", before=dict(BASE, **{"wyniki.kep": TEXT}),
+      after=dict(BASE, **{"wyniki.kep": TEXT, "brak$$$.kep": ""}))
     name = "\nNazwa pliku z tekstem [dane.kep]: "
     c("shell3-3.2-missing-text-interactive", BANNER + P + m3() + OPEN + PA + name + "\nBrak zbioru: nic.txt \n" + PA +
       P + BYE, stdin="a\nf\nnic.txt\n/\n/\n", before=BASE, after=BASE)
@@ -280,6 +285,19 @@ def shell4_special(c):
       stdin="b\ns\n\n\n\n/\n/\n")
 
 
+def shell3_long_run(c):
+    # One key heading a run of 1,005 final records: every record of the run
+    # is walked, so all six readings are found (the first 1,000 are one).
+    src = ";(kot;m1 x;(kot;/\n" * 1000 + "".join(";(kot;m%d x;(kot;/\n" % i for i in range(2, 7))
+    block = "%\n{" + "%\n".join("{(x) < kot(m%d::)- }" % i for i in range(1, 6)) + "%\n{(x) < kot(m6::)- } }%\n"
+    c("shell3-4.1-long-run-walked-to-its-end", BANNER + P + m2(False) + PB + BUILD + HASH + PB + P + m3() +
+      "Nowy słownik\n" + PA + m3(p=True) + PA + "\nNazwa pliku z tekstem [dane.kep]: " + "-" * 1005 +
+      counts(1, 0, 0) + PA + P + BYE, stdin="b\nd\n/\na\np\nf\n\n/\n/\n",
+      before={"BAZA/baza.x": src, "dane.kep": "kot\n"},
+      after={"dane.kep": "kot\n", "wyniki.kep": "kot\n" + block, "brak$$$.kep": ""},
+      ignore="BAZA/baza.x\nBAZA/baza.kep\nBAZA/baza.hsh\n")
+
+
 def shell4_sample(c):
     c("shell4-2.5-build-small-base", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
       PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=BASE)
@@ -301,6 +319,7 @@ def main():
     shell2(c)
     shell3_text(c)
     shell3_faults(c)
+    shell3_long_run(c)
 
 
 main()
