@@ -31,16 +31,6 @@ const char* slowo(int wlaczone) { return wlaczone ? "on" : "off"; }
 // which is not analysed.
 int pomijany() { return wybor("/=+$", nawias[0]); }
 
-// Opens both results files with mode; 0 after a message when one of them
-// cannot be opened (then neither is left open).
-int otworzwyniki(const char* mode) {
-  wynfile = otworzwynik("wyniki.kep", mode);
-  brakfile = otworzwynik("brak$$$.kep", mode);
-  if (wynfile != nullptr && brakfile != nullptr) return 1;
-  pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
-  zamknijwyniki();
-  return 0;
-}
 
 void slowowy(int i) {
   const Interpretacja& w = wynik[i];
@@ -133,8 +123,17 @@ void komendaa() {
 
 }  // namespace
 
-std::FILE* otworzwynik(const char* name, const char* mode) {
+static std::FILE* otworzwynik(const char* name, const char* mode) {
   return niezwykly(name) ? nullptr : std::fopen(name, mode);
+}
+
+int otworzwyniki(const char* mode) {
+  wynfile = otworzwynik("wyniki.kep", mode);
+  brakfile = otworzwynik("brak$$$.kep", mode);
+  if (wynfile != nullptr && brakfile != nullptr) return 1;
+  pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
+  zamknijwyniki();
+  return 0;
 }
 
 int zamknijwyniki() {

@@ -2,8 +2,6 @@
 // and the proposal dialogue, the file analysis, and four option switches.
 #pragma once
 
-#include <cstdio>
-
 namespace kep {
 
 extern char NAJFORM[31];  // FORM without its leading "naj", else empty
@@ -20,9 +18,10 @@ void analizujkandydata();
 void piszblok();
 // The empty block into the results file.
 void piszpustyblok();
-// Opens one results file, refusing a name that is no regular file (a named
-// pipe there would wait for ever).
-std::FILE* otworzwynik(const char* name, const char* mode);
+// Opens both results files with mode, refusing names that are no regular
+// file (a named pipe there would wait for ever); 0 after a message when one of them
+// cannot be opened (then neither is left open).
+int otworzwyniki(const char* mode);
 // Closes the results file and the unrecognised-forms file; 0 after a message
 // when what was written to one of them did not all reach it.
 int zamknijwyniki();

@@ -101,22 +101,15 @@ void analizapliku() {
     return;
   }
   Infi = 1;
-  wynfile = otworzwynik("wyniki.kep", "a");
-  brakfile = otworzwynik("brak$$$.kep", "a");
-  if (wynfile == nullptr || brakfile == nullptr) {
-    // Analysing into nothing would lose the whole run: say so and stop.
-    pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
-    zamknijwyniki();
-    std::fclose(Infile);
-    Infile = nullptr;
-    Infi = 0;
-    if (batch) std::exit(-1);
-    return;
-  }
-  if (tensam(Infile, wynfile) || tensam(Infile, brakfile)) {
+  bool dalej = otworzwyniki("a");
+  if (dalej && (tensam(Infile, wynfile) || tensam(Infile, brakfile))) {
     // Appending to the text while reading it would never reach its end.
     pisz("\nZbiór %s jest zbiorem wyników - nie analizuję\n", filename);
     zamknijwyniki();
+    dalej = false;
+  }
+  if (!dalej) {
+    // Analysing into nothing, or into the text itself, would lose the run.
     std::fclose(Infile);
     Infile = nullptr;
     Infi = 0;
