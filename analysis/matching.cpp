@@ -1,47 +1,42 @@
-#include "analysis/matching.h"
-
+// Record matching: the walk of one search key through the base records, the
+// description test, the headword, derivations through nested searches, and
+// the interpretations collected in wynik.
 #include <cstring>
 
-#include "analysis/segmentation.h"
-#include "analysis/special_endings.h"
-#include "base/builder.h"
-#include "base/record_store.h"
-#include "base/source_reader.h"
+#include "analysis/analysis.h"
+#include "base/resident_base.h"
 #include "common/console.h"
-#include "common/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
-#include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 
 namespace kep {
 
-Interpretacja wynik[kWynik];
-int ilewyn;
-int poziom;
-int ktora;
-int ktory;
-int cws;
-char ch;
-char chch[10];
-
 namespace {
 
-long zagniezdzenia;    // nested searches started in the current top-level analysis
-long odczyty;          // records read in it, lookups weighted
-Interpretacja nadmiar; // the working entry once wynik is full: shown, never stored
-
 // The entry the current interpretation is built in.
-Interpretacja& robocza() { return ilewyn >= 0 && ilewyn < kWynik ? wynik[ilewyn] : nadmiar; }
+Interpretacja& robocza(Analiza& a) { return a.ilewyn >= 0 && a.ilewyn < kWynik ? a.wynik[a.ilewyn] : a.nadmiar; }
 
-// Loads record n into rekord, when it is a whole record of the file and,
+// Loads record n into a.rekord, when it is a whole record of the file and,
 // inside a derivation, the read limit allows; false otherwise. A record
 // number past the end of a damaged file thus ends the walk.
-bool wez(long n) {
+bool wez(Analiza& a, long n) {
   if (n < 0 || n > 0x7fffffff) return false;
-  if (poziom >= 1 && odczyty++ >= kOdczyty) return false;
-  rekordini();
-  return wezrekord(static_cast<int>(n)) == 1;
+  if (a.poziom >= 1 && a.odczyty++ >= kOdczyty) return false;
+  return a.baza->wez(n, a.rekord);
+}
+
+// The records a chain walk read, counted against the read limit inside a
+// derivation: false when the limit ended the walk on the way.
+bool policz(Analiza& a, long odczyty) {
+  if (a.poziom < 1 || odczyty == 0) return true;
+  if (a.odczyty + odczyty > kOdczyty) {
+    a.odczyty = (a.odczyty > kOdczyty ? a.odczyty : kOdczyty) + 1;
+    return false;
+  }
+  a.odczyty += odczyty;
+  return true;
 }
 
 bool jedenz(char c, const char* zbior) { return c != '\0' && std::strchr(zbior, c) != nullptr; }
@@ -54,12 +49,14 @@ void kopiujdo(const char* s, const char* stops, char* dst, std::size_t cap) {
   dst[i] = '\0';
 }
 
-// Depth 0: the entries from ilewyn on get the walk's form and what the
-// record's description says of the form itself: its parenthesised
-// additions (extra) and what follows its first word (gram).
-void przygotuj(const char* form) {
-  const char* d = rekord.desc();
-  Interpretacja p;
+// Depth 0: what the record's description says of the form itself, its
+// parenthesised additions (extra) and what follows its first word (gram),
+// with the walk's form; every interpretation stored until the next
+// depth-0 record starts from it.
+void przygotuj(Analiza& a, const char* form) {
+  const char* d = a.rekord.desc();
+  Interpretacja& p = a.biezaca;
+  a.brudny = -1;
   strcopy(form, p.form);
   p.extra[0] = '\0';
   p.gram[0] = '\0';
@@ -74,144 +71,143 @@ void przygotuj(const char* form) {
     p.extra[n] = '\0';
     if (d[j] == ' ') strcopy(d + j + 1, p.gram);
   }
-  auto wpisz = [&p](Interpretacja& e) {
-    std::memcpy(e.form, p.form, sizeof e.form);
-    std::memcpy(e.gram, p.gram, sizeof e.gram);
-    std::memcpy(e.extra, p.extra, sizeof e.extra);
-  };
-  for (int e = ilewyn < 0 ? 0 : ilewyn; e < kWynik; ++e) wpisz(wynik[e]);
-  wpisz(nadmiar);
 }
 
 // The nested search of a derivation record; 0 when the limits pass it over.
-int pochodna() {
-  if (poziom >= kGlebokosc || zagniezdzenia >= kZagniezdzenia) return 0;
-  ++zagniezdzenia;
+int pochodna(Analiza& a) {
+  if (a.poziom >= kGlebokosc || a.zagniezdzenia >= kZagniezdzenia) return 0;
+  ++a.zagniezdzenia;
   char forma[kForma - 1];  // the derived form: at most 29 characters
   char wymog[kPoleSub];    // the description it must have
-  strcopy(fhaslowa, forma);
-  if (rekord.special != 0)
+  strcopy(a.fhaslowa, forma);
+  if (a.rekord.special != 0)
     wymog[0] = '\0';
   else
-    strcopy(rekord.sub(), wymog);
-  return analizuj(forma, wymog);
+    strcopy(a.rekord.sub(), wymog);
+  return analizuj(a, forma, wymog);
 }
 
 // The answer to a proposal: a piece beginning with a newline or "y"; the end
 // of input counts as a newline.
-char odpowiedz() {
+char odpowiedz(Analiza& a) {
   for (;;) {
-    if (!czytaj(chch, sizeof chch)) {
-      strcopy("\n", chch);
+    if (!czytaj(a.chch, sizeof a.chch)) {
+      strcopy("\n", a.chch);
       return '\n';
     }
-    if (chch[0] == '\n' || chch[0] == 'y') return chch[0];
+    if (a.chch[0] == '\n' || a.chch[0] == 'y') return a.chch[0];
   }
+}
+
+// 1 when the pair of the current final record is confirmed: by the working
+// table first while it holds confirmations, then by the dictionary file.
+int czywslowniku(Analiza& a) {
+  if (a.nowe == 1) {
+    strcopy("?", a.slowdodatki);
+    if (wtablicy(a.fhaslowa, a.opis)) return 1;
+  }
+  return a.slownik->jest(a.fhaslowa, a.opis, a.slowdodatki);
 }
 
 // A final record: its interpretation, marked, stored and, in the dialogue,
 // proposed. True when the proposal was accepted.
-bool koncowy() {
-  const char* d = rekord.desc();
-  opis[0] = '\0';
+bool koncowy(Analiza& a) {
+  const Rekord& r = a.rekord;
+  const char* d = r.desc();
+  a.opis[0] = '\0';
   if (d[0] != '\0') {
-    opis[0] = d[0];
+    a.opis[0] = d[0];
     std::size_t i = 1;
-    for (; i + 1 < sizeof opis && d[i] != '\0' && !jedenz(d[i], " (!"); ++i) opis[i] = d[i];
-    opis[i] = '\0';
+    for (; i + 1 < sizeof a.opis && d[i] != '\0' && !jedenz(d[i], " (!"); ++i) a.opis[i] = d[i];
+    a.opis[i] = '\0';
   }
-  if (Infi == 0 && slowonly == 0) {
-    pisz("\n%20s  ", fhaslowa);
-    pisz("%10s  ", rekord.key());
-    pisz("%-10s  ", rekord.desc());
-    pisz("%10s  ", rekord.lemma());
+  if (a.infi == 0 && a.slowonly == 0) {
+    pisz("\n%20s  ", a.fhaslowa);
+    pisz("%10s  ", r.key());
+    pisz("%-10s  ", r.desc());
+    pisz("%10s  ", r.lemma());
   }
-  if (poziom >= 1) odczyty += kOdczytySlownika;
-  cws = czywslowniku();
-  Interpretacja& e = robocza();
-  if (cws == 1) {
-    if (e.extra[0] == '\0' || e.extra[0] == slowdodatki[0])
+  if (a.poziom >= 1) a.odczyty += kOdczytySlownika;
+  a.cws = czywslowniku(a);
+  Interpretacja& e = robocza(a);
+  const int k = &e == &a.nadmiar ? kWynik : a.ilewyn;
+  if (k != a.brudny) {
+    const Interpretacja& p = a.biezaca;
+    std::memcpy(e.form, p.form, sizeof e.form);
+    std::memcpy(e.gram, p.gram, sizeof e.gram);
+    std::memcpy(e.extra, p.extra, sizeof e.extra);
+  }
+  if (a.cws == 1) {
+    if (e.extra[0] == '\0' || e.extra[0] == a.slowdodatki[0])
       e.mark = '+';
     else
-      cws = 0;
+      a.cws = 0;
   }
-  if (cws == 0 && slowonly == 0) {
+  if (a.cws == 0 && a.slowonly == 0) {
     pisz("-");
     e.mark = '-';
   }
-  if (slowonly == 0 || cws == 1) {
-    strcopy(fhaslowa, e.lemma);
-    if (cws == 1)
-      strcopy(slowdodatki, e.extra);
+  if (a.slowonly == 0 || a.cws == 1) {
+    strcopy(a.fhaslowa, e.lemma);
+    if (a.cws == 1)
+      strcopy(a.slowdodatki, e.extra);
     else
       e.extra[0] = '\0';
     kopiujdo(d, " ", e.desc, sizeof e.desc);
-    strcopy(ktora >= 0 && ktora < kFormy ? formy[ktora].split : "", e.split);
-    if (&e != &nadmiar && bylo(ilewyn) == 0) ++ilewyn;
+    strcopy(a.ktora >= 0 && a.ktora < kFormy ? a.formy[a.ktora].split : "", e.split);
+    a.brudny = k;
+    if (&e != &a.nadmiar && bylo(a, a.ilewyn) == 0) ++a.ilewyn;
   }
-  if (slowonly != 0) return false;
-  ch = Infi == 1 ? '\n' : odpowiedz();
-  if (ch != 'y') return false;
-  pisz(bezslow == 1 ? "Pisanie zabronione !\n" : "OK\n");
-  ktora = 0;
-  if (cws == 0 && bezslow == 0 && dosl(fhaslowa, opis) == 1) modified = 1;
+  if (a.slowonly != 0) return false;
+  a.ch = a.infi == 1 ? '\n' : odpowiedz(a);
+  if (a.ch != 'y') return false;
+  pisz(a.bezslow == 1 ? "Pisanie zabronione !\n" : "OK\n");
+  a.ktora = 0;
+  if (a.cws == 0 && a.bezslow == 0 && dosl(a.fhaslowa, a.opis) == 1) a.nowe = 1;
   return true;
 }
 
 }  // namespace
 
-void nowaanaliza() {
-  zagniezdzenia = 0;
-  odczyty = 0;
-}
-
-int szukajw(const char* form, const char* desc) {
-  ++poziom;
-  auto wynikwalk = [](int r) {
-    --poziom;
+int szukajw(Analiza& a, const char* form, const char* desc) {
+  ++a.poziom;
+  auto wynikwalk = [&a](int r) {
+    --a.poziom;
     return r;
   };
-  ktory = hashtable[hash(wiersz.key)];
-  if (ktory == -1 || !wez(ktory)) return wynikwalk(0);
-  // The chain of run heads. The builder links each head to one written
-  // after it, so a link that does not lead forward is damage: following it
-  // could go round a loop until the read limit, leaving nothing for the
-  // other keys of the word.
-  while (nieto(-1, desc) != 0) {
-    if (rekord.nextkey == 0 || rekord.nextkey <= ktory) return wynikwalk(0);
-    ktory = rekord.nextkey;
-    if (!wez(ktory)) return wynikwalk(0);
-  }
-  long n = ktory;
-  ch = '\n';
+  // The key's run head, found as the walk of its hash chain finds it.
+  const Baza::Szukanie s = a.baza->szukaj(a.klucz);
+  if (!policz(a, s.odczyty) || s.glowa < 0 || !a.baza->wez(s.glowa, a.rekord)) return wynikwalk(0);
+  long n = s.glowa;
+  a.ch = '\n';
   for (;;) {
-    if (poziom == 0) przygotuj(form);
+    if (a.poziom == 0) przygotuj(a, form);
     bool przyjety = false;
-    if (sprawdz(desc, rekord.desc()) != 0) {
-      has();
-      if (rekord.typ == 2) {
+    if (sprawdz(desc, a.rekord.desc()) != 0) {
+      has(a);
+      if (a.rekord.typ == 2) {
         // The nested search overwrites the record buffer and the key's
         // working strings; what this walk still needs is kept aside.
-        const int more = rekord.more;
-        char zn[sizeof znaki], pr[sizeof przedr];
-        const int dl = dlugznak;
-        strcopy(znaki, zn);
-        strcopy(przedr, pr);
-        const int r = pochodna();
+        const int more = a.rekord.more;
+        char zn[sizeof a.znaki], pr[sizeof a.przedr];
+        const int dl = a.dlugznak;
+        strcopy(a.znaki, zn);
+        strcopy(a.przedr, pr);
+        const int r = pochodna(a);
         if (more == 0) return wynikwalk(r);
-        if (!wez(n + 1)) break;
+        if (!wez(a, n + 1)) break;
         ++n;
-        strcopy(zn, znaki);
-        strcopy(pr, przedr);
-        dlugznak = dl;
+        strcopy(zn, a.znaki);
+        strcopy(pr, a.przedr);
+        a.dlugznak = dl;
         continue;
       }
-      przyjety = koncowy();
+      przyjety = koncowy(a);
     }
-    if (rekord.more == 0 || przyjety || !wez(n + 1)) break;
+    if (a.rekord.more == 0 || przyjety || !wez(a, n + 1)) break;
     ++n;
   }
-  return wynikwalk(ch == 'y' ? 1 : 0);
+  return wynikwalk(a.ch == 'y' ? 1 : 0);
 }
 
 int sprawdz(const char* req, const char* desc) {
@@ -230,41 +226,42 @@ int sprawdz(const char* req, const char* desc) {
   return desc[0] != '\0' ? 1 : 0;
 }
 
-void has() {
-  const char* l = rekord.lemma();
-  haslo(l[0] == '\0' || l[0] == '*' ? rekord.key() : l);
+void has(Analiza& a) {
+  const char* l = a.rekord.lemma();
+  haslo(a, l[0] == '\0' || l[0] == '*' ? a.rekord.key() : l);
 }
 
-void haslo(const char* s) {
-  if (znaki[0] != '(') {
+void haslo(Analiza& a, const char* s) {
+  if (a.znaki[0] != '(') {
     // The prefix, then the pattern without its own marker.
     std::size_t p = 0;
-    while (p < static_cast<std::size_t>(dlugznak < 0 ? 0 : dlugznak) && s[p] != '\0') ++p;
-    strcopy(przedr, fhaslowa);
-    std::size_t n = dlugosc(fhaslowa, sizeof fhaslowa);
-    kopiujdo(s + p, " ", fhaslowa + n, sizeof fhaslowa - n);
+    while (p < static_cast<std::size_t>(a.dlugznak < 0 ? 0 : a.dlugznak) && s[p] != '\0') ++p;
+    strcopy(a.przedr, a.fhaslowa);
+    std::size_t n = dlugosc(a.fhaslowa, sizeof a.fhaslowa);
+    kopiujdo(s + p, " ", a.fhaslowa + n, sizeof a.fhaslowa - n);
   } else if (s[0] == '(') {
-    strcopy(s + 1, fhaslowa);
+    strcopy(s + 1, a.fhaslowa);
   } else {
-    kopiujdo(s, " ", fhaslowa, sizeof fhaslowa);
+    kopiujdo(s, " ", a.fhaslowa, sizeof a.fhaslowa);
   }
 }
 
-int bylo(int n) {
+int bylo(const Analiza& a, int n) {
   if (n <= 0 || n >= kWynik) return 0;
+  const Interpretacja& w = a.wynik[n];
   for (int i = 0; i < n; ++i) {
-    if (stringcmp(wynik[i].lemma, wynik[n].lemma) == 0 && stringcmp(wynik[i].desc, wynik[n].desc) == 0 &&
-        stringcmp(wynik[i].gram, wynik[n].gram) == 0)
+    const Interpretacja& v = a.wynik[i];
+    if (stringcmp(v.lemma, w.lemma) == 0 && stringcmp(v.desc, w.desc) == 0 && stringcmp(v.gram, w.gram) == 0)
       return 1;
   }
   return 0;
 }
 
-int filtruj(int i) {
+int filtruj(const Analiza& a, int i, int filtrowac, const char* nawias) {
   if (i < 0 || i >= kWynik) return 0;
   if (filtrowac == 0) return 1;
   if (nawias[0] != '1') return 1;
-  return jedenz(wynik[i].desc[0], "nm\xBF") ? 1 : 0;  // n, m, ż (0xBF)
+  return jedenz(a.wynik[i].desc[0], "nm\xBF") ? 1 : 0;  // n, m, ż (0xBF)
 }
 
 }  // namespace kep

@@ -10,8 +10,6 @@ namespace kep {
 
 Specjalny specjalny[kSpecjalne];
 int ilespec;
-Forma formy[kFormy];
-int jestform;
 
 namespace {
 
@@ -122,7 +120,7 @@ void specini() {
   ilespec = kIleWierszy;
 }
 
-void sprawdzspec() {
+void sprawdzspec(Forma (&formy)[kFormy], int& jestform) {
   for (Forma& f : formy) f.split[0] = '\0';
   if (jestform < 1) return;
   for (int i = 0; i < jestform && jestform < kFormy; ++i) {

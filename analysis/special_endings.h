@@ -24,19 +24,18 @@ struct Forma {
   char split[kSplit];  // "*" + cut-off text per cut, latest cut first
 };
 
-extern Specjalny specjalny[kSpecjalne];  // the pattern table
+extern Specjalny specjalny[kSpecjalne];  // the pattern table, filled once at start-up
 extern int ilespec;                      // rows in use, 47
-extern Forma formy[kFormy];              // the candidate forms; entry 0 is the word
-extern int jestform;                     // candidates in use
 
 // 1 for the nine small vowels a e i o u y ą ę ó.
 int samogloska(int c);
 // Fills the 47 rows of specjalny.
 void specini();
-// Extends formy from entry 0 with every candidate the patterns give. Once
-// formy holds 10 entries no further candidate is added; a candidate whose
-// split would exceed 9 characters is not added.
-void sprawdzspec();
+// Extends the candidate forms (entry 0 the word, jestform in use) with every
+// candidate the patterns give. Once formy holds 10 entries no further
+// candidate is added; a candidate whose split would exceed 9 characters is
+// not added.
+void sprawdzspec(Forma (&formy)[kFormy], int& jestform);
 // Lists the table with three pauses for ENTER.
 void piszspec();
 

@@ -1,5 +1,7 @@
 #include "base/record_store.h"
 
+#include "base/resident_base.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,13 @@ int czytajliczbe(std::FILE* f, long* wynik) {
   return 1;
 }
 
+
+// The record file and the loaded index into the base the analysis reads.
+bool otworzpamiec() {
+  if (otwartabaza().otworz(fileno(Bazafile), hashtable)) return true;
+  pisz("\nBaza jest niedostępna!\n");
+  return false;
+}
 
 }  // namespace
 
@@ -157,7 +166,7 @@ int inizbiory() {
     }
     Bazafil = 1;
   }
-  if (hashfil == 1) return 1;
+  if (hashfil == 1) return otwartabaza().otwarta() || otworzpamiec() ? 1 : 0;
   hashfile = zwykly(gdziehash) ? std::fopen(gdziehash, "r") : nullptr;
   if (hashfile == nullptr) {
     pisz("\nNie ma tablicy hash. Sprawdź kompletność bazy!");
@@ -173,7 +182,18 @@ int inizbiory() {
     hashfil = 0;
     return 0;
   }
+  if (!otworzpamiec()) {
+    std::fclose(hashfile);
+    hashfile = nullptr;
+    hashfil = 0;
+    return 0;
+  }
   return 1;
+}
+
+Baza& otwartabaza() {
+  static Baza baza;
+  return baza;
 }
 
 }  // namespace kep

@@ -14,7 +14,6 @@ int bezslow;
 int tylkowlasne;
 int sspec;
 int filtrowac;
-int slowonly;
 
 std::FILE* Infile;
 int Infi;

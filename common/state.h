@@ -30,7 +30,6 @@ extern int bezslow;      // 1: writing to the dictionary off
 extern int tylkowlasne;  // 1: proposals off, only confirmed interpretations are collected
 extern int sspec;        // 1: special endings are cut off before analysis
 extern int filtrowac;    // 1: interpretations are filtered by the note "1"
-extern int slowonly;     // 1: collect confirmed interpretations only, with no dialogue
 
 // Streams. Infile is the text under analysis during "f", the base source
 // during a build; Infi is 1 while a text file is being analysed.

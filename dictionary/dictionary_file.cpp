@@ -11,6 +11,7 @@
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 
 namespace kep {
@@ -35,6 +36,7 @@ namespace {
 static_assert(sizeof slowopis == kOpis);
 
 void zamknijslow() {
+  otwartyslownik().zamknij();
   if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
   slowfile = nullptr;
   slowfil = 0;
@@ -77,33 +79,6 @@ long czytajblok(std::FILE* f, char* buf, long n, long long off) {
   return jest;
 }
 
-// Splits the 47 bytes of a record held in rec: the headword stays in rec,
-// NUL-terminated; the description goes to op, the additions to dod, both
-// cut to their capacity. Nothing past the record's 47 bytes is read.
-void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDodatki]) {
-  op[0] = '\0';
-  dod[0] = '\0';
-  int i = 0;
-  while (i < kSlowRekord && rec[i] != ' ' && rec[i] != '\0') ++i;
-  if (i == kSlowRekord) {
-    rec[kSlowRekord - 1] = '\0';
-    return;
-  }
-  if (rec[i] == '\0') return;
-  rec[i] = '\0';
-  int j = i + 1;
-  int n = 0;
-  while (j < kSlowRekord && rec[j] != ' ' && rec[j] != '\0') {
-    if (n < kOpis - 1) op[n++] = rec[j];
-    ++j;
-  }
-  op[n] = '\0';
-  if (j >= kSlowRekord || rec[j] != ' ') return;
-  n = 0;
-  for (++j; j < kSlowRekord && rec[j] != '\0'; ++j)
-    if (n < kSlowDodatki - 1) dod[n++] = rec[j];
-  dod[n] = '\0';
-}
 
 // The record of a working-table entry: headword, blank, description, NUL,
 // zero bytes to 47. dosl admits only pairs that fit; anything longer would
@@ -218,6 +193,31 @@ int otworz() {
 
 }  // namespace
 
+void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDodatki]) {
+  op[0] = '\0';
+  dod[0] = '\0';
+  int i = 0;
+  while (i < kSlowRekord && rec[i] != ' ' && rec[i] != '\0') ++i;
+  if (i == kSlowRekord) {
+    rec[kSlowRekord - 1] = '\0';
+    return;
+  }
+  if (rec[i] == '\0') return;
+  rec[i] = '\0';
+  int j = i + 1;
+  int n = 0;
+  while (j < kSlowRekord && rec[j] != ' ' && rec[j] != '\0') {
+    if (n < kOpis - 1) op[n++] = rec[j];
+    ++j;
+  }
+  op[n] = '\0';
+  if (j >= kSlowRekord || rec[j] != ' ') return;
+  n = 0;
+  for (++j; j < kSlowRekord && rec[j] != '\0'; ++j)
+    if (n < kSlowDodatki - 1) dod[n++] = rec[j];
+  dod[n] = '\0';
+}
+
 void slowstart() {
   switch (otworz()) {
     case 1:
@@ -253,6 +253,7 @@ void slowstart1() {
       pisz("Liczba hasel = %ld\n", n);
       if (nieuporzadkowany(slowfile, slowcurrentsize))
         pisz("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n", gdzieslow);
+      otwartyslownik().otworz(fileno(slowfile));
       break;
     }
     case 0:
@@ -276,6 +277,7 @@ int otworzslow() {
   slowfil = 1;
   const long n = liczrekordy(slowfile);
   slowcurrentsize = static_cast<std::int32_t>(n < 0 ? 0 : n);
+  otwartyslownik().otworz(fileno(slowfile));
   return 1;
 }
 
@@ -396,32 +398,14 @@ void wczytaj(int n) {
 int czywslowniku() {
   if (modified == 1) {
     strcopy("?", slowdodatki);
-    for (std::int32_t e = pierwszy(); e >= 0; e = nastepny(e))
-      if (stringcmp(slowtable[e].lemma, fhaslowa) == 0 && stringcmp(slowtable[e].desc, opis) == 0) return 1;
+    if (wtablicy(fhaslowa, opis)) return 1;
   }
   if (slowcurrentsize <= 0 || slowfil != 1 || slowfile == nullptr) return 0;
 
-  // Bisection in which the last step probes low and the final read probes
-  // high, so both records enclosing the key are examined.
-  std::int32_t low = 1;
-  std::int32_t high = slowcurrentsize;
-  for (;;) {
-    const std::int32_t mid = low + (high - low) / 2;
-    const bool ostatni = mid == low;
-    wczytaj(mid);
-    int c = stringcmp(fhaslowa, slowfhaslowa);
-    if (c == 0) {
-      c = stringcmp(opis, slowopis);
-      if (c == 0) return 1;
-    }
-    if (c < 0)
-      high = mid;
-    else
-      low = mid;
-    if (ostatni) break;
-  }
-  wczytaj(high);
-  return stringcmp(fhaslowa, slowfhaslowa) == 0 && stringcmp(opis, slowopis) == 0;
+  return bisekcja(slowcurrentsize, fhaslowa, opis, [](std::int32_t n) {
+    wczytaj(n);
+    return HasloOpis{slowfhaslowa, slowopis};
+  });
 }
 
 int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]) {
@@ -434,6 +418,11 @@ int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]) {
   rec[h] = ' ';
   std::memcpy(rec + h + 1, opis, d);
   return 1;
+}
+
+Slownik& otwartyslownik() {
+  static Slownik slownik;
+  return slownik;
 }
 
 }  // namespace kep

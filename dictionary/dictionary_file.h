@@ -41,6 +41,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/state.h"
+#include "dictionary/collation.h"
+
 namespace kep {
 
 constexpr int kSlowRekord = 47;        // bytes of one dictionary record
@@ -99,5 +102,43 @@ int czywslowniku();
 // nor holding a blank, the description at most 21 characters, both together
 // at most 45. Otherwise returns 0 and leaves rec all zeros.
 int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]);
+
+// Splits the 47 bytes of a record held in rec: the headword stays in rec,
+// NUL-terminated; the description goes to op, the additions to dod, both
+// cut to their capacity. Nothing past the record's 47 bytes is read.
+void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDodatki]);
+
+// The headword and description of a record just split.
+struct HasloOpis {
+  const char* haslo;
+  const char* opis;
+};
+
+// The lookup's bisection over records 1..n, whichever way they are read:
+// czytaj(i) splits record i and gives its pair. The last step probes low
+// and the final read probes high, so both records enclosing the key are
+// examined. 1 when a record read holds (haslo, opis).
+template <class Czytaj>
+int bisekcja(std::int32_t n, const char* haslo, const char* opis, Czytaj&& czytaj) {
+  std::int32_t low = 1;
+  std::int32_t high = n;
+  for (;;) {
+    const std::int32_t mid = low + (high - low) / 2;
+    const bool ostatni = mid == low;
+    const HasloOpis p = czytaj(mid);
+    int c = stringcmp(haslo, p.haslo);
+    if (c == 0) {
+      c = stringcmp(opis, p.opis);
+      if (c == 0) return 1;
+    }
+    if (c < 0)
+      high = mid;
+    else
+      low = mid;
+    if (ostatni) break;
+  }
+  const HasloOpis p = czytaj(high);
+  return stringcmp(haslo, p.haslo) == 0 && stringcmp(opis, p.opis) == 0;
+}
 
 }  // namespace kep

@@ -143,4 +143,10 @@ void cleanslow() {
   begchain = 0;
 }
 
+int wtablicy(const char* lemma, const char* desc) {
+  for (std::int32_t e = pierwszy(); e >= 0; e = nastepny(e))
+    if (stringcmp(slowtable[e].lemma, lemma) == 0 && stringcmp(slowtable[e].desc, desc) == 0) return 1;
+  return 0;
+}
+
 }  // namespace kep

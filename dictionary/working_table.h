@@ -53,4 +53,8 @@ void cleanslow();
 std::int32_t pierwszy();
 std::int32_t nastepny(std::int32_t e);
 
+// 1 when the table holds the pair (lemma, desc). The table changes only in
+// the dialogue and the build, on the session's own thread; analyses read it.
+int wtablicy(const char* lemma, const char* desc);
+
 }  // namespace kep

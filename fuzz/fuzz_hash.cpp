@@ -6,7 +6,7 @@
 // that is refused leaves the base closed.
 #include <cstdint>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
 #include "base/record_store.h"
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
@@ -37,9 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   slowstart1();
   Infi = 1;
   for (int tryb = 0; tryb < 2; ++tryb) {
-    slowonly = tryb;
     sspec = 1 - tryb;
-    for (const std::string& w : slowa()) analizujslowo(w);
+    for (const std::string& w : slowa()) analizujslowo(w, tryb);
   }
   sprzatnij();
   return 0;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
 #include "base/record_store.h"
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
@@ -47,10 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every interpretation collected, and a few words only: one walk of the
   // fixed base's records per key shape, so that each input runs fast.
   Infi = 1;
-  slowonly = 0;
-  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(w);
+  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(w, 0);
   sspec = 1;
-  analizujslowo("kotaliby");
+  analizujslowo("kotaliby", 0);
   sprzatnij();
   return 0;
 }

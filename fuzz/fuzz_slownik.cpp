@@ -22,6 +22,7 @@
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 #include "fuzz/fuzz_support.h"
 
@@ -38,10 +39,18 @@ bool prosta(const Para& p) {
   return true;
 }
 
+// The lookup on the file, checked against the dictionary held in memory,
+// which must give the same answer and the same additions.
 bool szukaj(const Para& p) {
   strcopy(p.first.c_str(), fhaslowa);
   strcopy(p.second.c_str(), opis);
-  return czywslowniku() == 1;
+  const int plik = czywslowniku();
+  if (modified == 1 && wtablicy(fhaslowa, opis)) return plik == 1;
+  char dodatki[kSlowDodatki] = "";
+  const int pamiec = otwartyslownik().jest(fhaslowa, opis, dodatki);
+  if (plik != pamiec || (plik == 1 && std::strcmp(dodatki, slowdodatki) != 0))
+    blad("the dictionary in memory and on disk disagree on " + p.first + " " + p.second);
+  return plik == 1;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
+#include "base/resident_base.h"
+#include "dictionary/resident_dictionary.h"
 #include "analysis/special_endings.h"
 #include "base/builder.h"
 #include "base/record_store.h"
@@ -147,8 +149,6 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   std::memset(line, 0, sizeof line);
   std::memset(wers, 0, sizeof wers);
   std::memset(slowtable, 0, sizeof slowtable);
-  std::memset(wynik, 0, sizeof wynik);
-  std::memset(formy, 0, sizeof formy);
   std::memset(INFORM, 0, sizeof INFORM);
   inchar = dluglinii = Nrlinii = k = typ1 = typs = zadlugi = 0;
   bladzapisu = 0;
@@ -214,22 +214,24 @@ const std::vector<std::string>& slowa() {
   return v;
 }
 
-void analizujslowo(const std::string& word) {
+void analizujslowo(const std::string& word, int slowonly) {
   std::memset(INFORM, 0, sizeof INFORM);
   std::memcpy(INFORM, word.data(), word.size() < sizeof INFORM - 1 ? word.size() : sizeof INFORM - 1);
-  std::memcpy(formy[0].form, INFORM, sizeof formy[0].form);
-  formy[0].split[0] = '\0';
-  jestform = 1;
-  if (sspec == 1) sprawdzspec();
-  if (jestform < 1 || jestform > kFormy) blad("formy overrun: " + std::to_string(jestform));
-  ilewyn = 0;
-  for (ktora = jestform - 1; ktora >= 0; --ktora) {
-    std::memcpy(FORM, formy[ktora].form, sizeof FORM);
-    analizujkandydata();
-    if (ilewyn < 0 || ilewyn > kWynik) blad("wynik overrun: " + std::to_string(ilewyn));
+  Analiza a(otwartabaza(), otwartyslownik());
+  a.sspec = sspec;
+  a.slowonly = slowonly;
+  a.infi = Infi;
+  a.bezslow = bezslow;
+  a.nowe = modified;
+  kandydaci(a, INFORM);
+  if (a.jestform < 1 || a.jestform > kFormy) blad("formy overrun: " + std::to_string(a.jestform));
+  for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
+    std::memcpy(a.FORM, a.formy[a.ktora].form, sizeof a.FORM);
+    analizujkandydata(a);
+    if (a.ilewyn < 0 || a.ilewyn > kWynik) blad("wynik overrun: " + std::to_string(a.ilewyn));
   }
-  for (int i = 0; i < ilewyn; ++i) {
-    const Interpretacja& e = wynik[i];
+  for (int i = 0; i < a.ilewyn; ++i) {
+    const Interpretacja& e = a.wynik[i];
     for (auto [pole, n] : {std::pair{e.form, sizeof e.form}, std::pair{e.gram, sizeof e.gram},
                            std::pair{e.split, sizeof e.split}, std::pair{e.lemma, sizeof e.lemma},
                            std::pair{e.desc, sizeof e.desc}, std::pair{e.extra, sizeof e.extra}})

@@ -56,10 +56,11 @@ void indeksbazy();
 // endings, "naj", derivations), and a few it does not.
 const std::vector<std::string>& slowa();
 // Analyses one word as the file analysis does (candidates of the special
-// endings when sspec is on, the "naj" rule, every candidate), into wynik,
-// and checks that wynik holds no more than its entries and every text of an
-// entry ends inside its field.
-void analizujslowo(const std::string& word);
+// endings when sspec is on, the "naj" rule, every candidate), collecting
+// confirmed interpretations only or all (slowonly), and checks that wynik
+// holds no more than its entries and every text of an entry ends inside its
+// field.
+void analizujslowo(const std::string& word, int slowonly);
 
 // When the environment names a directory in KEP99_FUZZ_ZIARNA, writes the
 // given seed inputs into it (name, bytes): the fuzz script seeds each

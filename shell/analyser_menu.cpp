@@ -3,25 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/matching.h"
-#include "analysis/segmentation.h"
+#include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "analysis/word_reader.h"
 #include "base/record_store.h"
+#include "base/resident_base.h"
 #include "common/console.h"
 #include "common/files.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "shell/file_analysis.h"
 #include "shell/startup.h"
 
 namespace kep {
-
-char NAJFORM[31];
-char OPIS[31];
-int mozenaj;
-int wynanalizy;
 
 namespace {
 
@@ -32,20 +28,19 @@ const char* slowo(int wlaczone) { return wlaczone ? "on" : "off"; }
 int pomijany() { return wybor("/=+$", nawias[0]); }
 
 
-void slowowy(int i) {
-  const Interpretacja& w = wynik[i];
+void slowowy(const Analiza& a, int i) {
+  const Interpretacja& w = a.wynik[i];
   pisz("\n forma: %s( %s )", w.split, w.gram);
   pisz("\n hasło: %s (%s::%s)%c\n", w.lemma, w.desc, w.extra, w.mark);
 }
 
-// Fills formy with the word read last and, with the switch on, the
-// candidates of its special endings; wynik is emptied.
-void kandydaci() {
-  strcopy(INFORM, formy[0].form);
-  formy[0].split[0] = '\0';
-  jestform = 1;
-  ilewyn = 0;
-  if (sspec == 1) sprawdzspec();
+// One candidate of the word typed, analysed in the mode given; what the
+// dialogue confirmed is the session's.
+void kandydat(Analiza& a, int slowonly) {
+  a.slowonly = slowonly;
+  a.nowe = modified;
+  analizujkandydata(a);
+  modified = a.nowe;
 }
 
 // Leaves the menu: merges the visit's confirmations, or removes a dictionary
@@ -57,6 +52,7 @@ void wyjdz() {
   } else if (slowfil == 1 && slowfile != nullptr) {
     std::fseek(slowfile, 0, SEEK_END);
     long size = std::ftell(slowfile);
+    otwartyslownik().zamknij();
     std::fclose(slowfile);
     slowfile = nullptr;
     slowfil = 0;
@@ -85,23 +81,23 @@ void komendaa() {
     zamknijwyniki();
     return;
   }
-  kandydaci();
-  for (ktora = jestform - 1; ktora >= 0; --ktora) {
-    strcopy(formy[ktora].form, FORM);
-    if (FORM[0] == '\0') {
+  Analiza& a = analizasesji();
+  kandydaci(a, INFORM);
+  for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
+    strcopy(a.formy[a.ktora].form, a.FORM);
+    if (a.FORM[0] == '\0') {
       pisz("\nNie mogę analizować pustej formy.\n");
       break;
     }
-    slowonly = 1;
-    analizujkandydata();
+    kandydat(a, 1);
   }
-  if (ilewyn > 0) {
-    pisz("\n %d interpret. formy: %s", ilewyn, formy[0].form);
-    piszblok();
-    for (int i = 0; i < ilewyn; ++i)
-      if (filtruj(i)) slowowy(i);
+  if (a.ilewyn > 0) {
+    pisz("\n %d interpret. formy: %s", a.ilewyn, a.formy[0].form);
+    piszblok(a);
+    for (int i = 0; i < a.ilewyn; ++i)
+      if (filtruj(a, i, filtrowac, nawias)) slowowy(a, i);
   } else {
-    std::fprintf(brakfile, "%s\n", formy[0].form);
+    std::fprintf(brakfile, "%s\n", a.formy[0].form);
     pisz(" ? \n");
     piszpustyblok();
   }
@@ -109,15 +105,14 @@ void komendaa() {
   if (tylkowlasne == 1) return;
 
   pisz("\nPropozycje:  y - to, CR - szukaj dalej\n");
-  ilewyn = 0;
-  for (ktora = jestform - 1; ktora >= 0; --ktora) {
-    strcopy(formy[ktora].form, FORM);
-    if (FORM[0] == '\0') {
+  a.ilewyn = 0;
+  for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
+    strcopy(a.formy[a.ktora].form, a.FORM);
+    if (a.FORM[0] == '\0') {
       pisz("\nPusta forma.\n");
       continue;
     }
-    slowonly = 0;
-    analizujkandydata();
+    kandydat(a, 0);
   }
 }
 
@@ -177,30 +172,34 @@ int stripnewlines(char* buf) {
   return 1;
 }
 
-void analizujkandydata() {
-  poziom = -1;
-  mozenaj = 0;
-  NAJFORM[0] = '\0';
-  if (std::strncmp(FORM, "naj", 3) == 0) {
-    mozenaj = 1;
-    strcopy(FORM + 3, NAJFORM);
-  }
-  OPIS[0] = '\0';
-  wynanalizy = 0;
-  if (mozenaj == 1) wynanalizy = analizuj(NAJFORM, OPIS);
-  if (wynanalizy == 0) wynanalizy = analizuj(FORM, OPIS);
+Analiza& analizasesji() {
+  static Analiza a(otwartabaza(), otwartyslownik());
+  a.sspec = sspec;
+  a.infi = Infi;
+  a.bezslow = bezslow;
+  a.nowe = modified;
+  a.slowonly = tylkowlasne == 1 ? 1 : 0;
+  return a;
 }
 
-void piszblok() {
-  std::fprintf(wynfile, "%c\n{", '%');
-  for (int i = 0; i < ilewyn; ++i) {
-    if (!filtruj(i)) continue;
-    const Interpretacja& w = wynik[i];
-    bool ostatni = i == ilewyn - 1;
-    std::fprintf(wynfile, "{%s(%s) < %s(%s::%s)%c }%c%s", w.split, w.gram, w.lemma, w.desc, w.extra, w.mark,
-                 ostatni ? ' ' : '%', ostatni ? "" : "\n");
+void blok(const Analiza& a, std::string& out) {
+  out += "%\n{";
+  char wpis[160];
+  for (int i = 0; i < a.ilewyn; ++i) {
+    if (!filtruj(a, i, filtrowac, nawias)) continue;
+    const Interpretacja& w = a.wynik[i];
+    const bool ostatni = i == a.ilewyn - 1;
+    const int n = std::snprintf(wpis, sizeof wpis, "{%s(%s) < %s(%s::%s)%c }%c%s", w.split, w.gram, w.lemma, w.desc,
+                                w.extra, w.mark, ostatni ? ' ' : '%', ostatni ? "" : "\n");
+    if (n > 0) out.append(wpis, static_cast<std::size_t>(n) < sizeof wpis ? static_cast<std::size_t>(n) : sizeof wpis - 1);
   }
-  std::fprintf(wynfile, "}%c\n", '%');
+  out += "}%\n";
+}
+
+void piszblok(const Analiza& a) {
+  std::string out;
+  blok(a, out);
+  std::fwrite(out.data(), 1, out.size(), wynfile);
 }
 
 void piszpustyblok() { std::fprintf(wynfile, "%c\n{ }%c\n", '%', '%'); }

@@ -2,20 +2,22 @@
 // and the proposal dialogue, the file analysis, and four option switches.
 #pragma once
 
-namespace kep {
+#include <string>
 
-extern char NAJFORM[31];  // FORM without its leading "naj", else empty
-extern char OPIS[31];     // required description of a top-level search: always empty
-extern int mozenaj;       // 1 when FORM begins with "naj"
-extern int wynanalizy;    // result of the last analizuj
+#include "analysis/analysis.h"
+
+namespace kep {
 
 void printm3();
 // Cuts buf at its first newline: 1 when there was one, else 0.
 int stripnewlines(char* buf);
-// The "naj" rule and the two tries of one candidate in formy[ktora].
-void analizujkandydata();
-// The analysis block of the current word into the results file.
-void piszblok();
+// The session's analysis, over the base and dictionary opened by the menu,
+// with the session's switches given to it.
+Analiza& analizasesji();
+// The analysis block of a's word, filtered by the switch and the word's
+// note, appended to out; into the results file.
+void blok(const Analiza& a, std::string& out);
+void piszblok(const Analiza& a);
 // The empty block into the results file.
 void piszpustyblok();
 // Opens both results files with mode, refusing names that are no regular

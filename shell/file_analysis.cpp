@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "analysis/word_reader.h"
 #include "common/console.h"
+#include "common/memo.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
@@ -39,33 +40,49 @@ void nazwa() {
   if (filename[0] == '\0') strcopy("dane.kep", filename);
 }
 
+// Blocks already written in this run, by word. Within one file analysis
+// a word's block cannot change: there is no dialogue, so neither the
+// dictionary nor the working table nor a switch changes. Only the filter
+// looks at the note, and a block that it may cut is not kept.
+Memo& bloki() {
+  static Memo m;
+  return m;
+}
+
 // Analyses the word read last, written into the results files.
-void slowo() {
+void slowo(Analiza& a, std::string& out) {
   if (wybor("/=+$", nawias[0])) {
     ++ileform;
     ++ilewlasnych;
     piszpustyblok();
     return;
   }
-  strcopy(INFORM, formy[0].form);
-  formy[0].split[0] = '\0';
-  jestform = 1;
-  if (sspec == 1) sprawdzspec();
-  if (formy[0].form[0] == '\0') return;
+  if (INFORM[0] == '\0') return;
   ++ileform;
-  ilewyn = 0;
-  for (ktora = jestform - 1; ktora >= 0; --ktora) {
-    strcopy(formy[ktora].form, FORM);
-    slowonly = tylkowlasne == 1 ? 1 : 0;
-    analizujkandydata();
+  const bool stala = filtrowac == 0 || nawias[0] != '1';
+  std::string_view gotowy;
+  if (stala && bloki().znajdz(INFORM, gotowy)) {
+    if (gotowy.empty()) {
+      std::fprintf(brakfile, "%s\n", INFORM);
+      ++ilezlych;
+      piszpustyblok();
+    } else {
+      std::fwrite(gotowy.data(), 1, gotowy.size(), wynfile);
+    }
+    return;
   }
-  if (ilewyn > 0) {
-    piszblok();
+  kandydaci(a, INFORM);
+  slowo(a);
+  out.clear();
+  if (a.ilewyn > 0) {
+    blok(a, out);
+    std::fwrite(out.data(), 1, out.size(), wynfile);
   } else {
-    std::fprintf(brakfile, "%s\n", formy[0].form);
+    std::fprintf(brakfile, "%s\n", a.formy[0].form);
     ++ilezlych;
     piszpustyblok();
   }
+  if (stala) bloki().zapisz(INFORM, out);
 }
 
 // 1 when both streams are open on one file.
@@ -122,10 +139,13 @@ void analizapliku() {
   std::fflush(ekran);
   std::setvbuf(ekran, nullptr, _IONBF, 0);
 
+  Analiza& a = analizasesji();
+  bloki().wyczysc();
+  std::string blok;
   int koniec;
   do {
     koniec = gs(INFORM, nawias, Infile);
-    slowo();
+    slowo(a, blok);
     kropka();
     sprawdzsygnal();
   } while (koniec != -1);
@@ -137,6 +157,7 @@ void analizapliku() {
   pisz("\nPominieto im. wl. i skrot. %ld.\n", ilewlasnych);
   pisz("\nNie rozpoznano %ld form.\n", ilezlych);
   czasstop("Czas analizy zbioru");
+  bloki().wyczysc();
   std::fclose(Infile);
   Infile = nullptr;
   Infi = 0;

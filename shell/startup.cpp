@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/matching.h"
-#include "analysis/segmentation.h"
 #include "analysis/special_endings.h"
 #include "base/builder.h"
 #include "base/record_store.h"
+#include "base/resident_base.h"
 #include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
@@ -74,7 +74,6 @@ int ustawsciezki(const char* prefix) {
 }
 
 void poczatek() {
-  poziom = -1;
   DALEJ = 1;
   nowyslow = 1;
   bezslow = 1;
@@ -90,13 +89,8 @@ void poczatek() {
   begchain = 0;
   nawias[0] = '\0';
   FORM[0] = '\0';
-  znaki[0] = '\0';
   fhaslowa[0] = '\0';
-  przedr[0] = '\0';
-  ilewyn = 0;
   ilespec = 0;
-  jestform = 0;
-  ktora = -1;
   batch = 0;
 }
 
@@ -117,6 +111,8 @@ void kropka() {
 int wybor(const char* klawisze, char c) { return c != '\0' && std::strchr(klawisze, c) != nullptr; }
 
 void zamknijbaze() {
+  otwartyslownik().zamknij();
+  otwartabaza().zamknij();
   zamknij(slowfile, slowfil);
   zamknij(slowbakfile, slowbak);
   zamknij(Bazafile, Bazafil);
@@ -137,7 +133,6 @@ void czytajmenu(const char* prompt, char* buf) {
 }
 
 int kep99(int argc, char** argv) {
-  poziom = -1;
   DALEJ = 1;
   const char* prefix = std::getenv("KEP");
   if (prefix == nullptr) prefix = "BAZA/";

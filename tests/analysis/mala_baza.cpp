@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
+#include "base/resident_base.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 
 namespace kep::test {
@@ -50,6 +52,7 @@ MalaBaza::~MalaBaza() {
   if (Bazafile != nullptr) std::fclose(Bazafile);
   Bazafile = nullptr;
   Bazafil = 0;
+  otwartyslownik().zamknij();
   if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
   slowfile = nullptr;
   slowfil = 0;
@@ -99,21 +102,38 @@ void MalaBaza::more(int n, int value) {
   wpiszrekord(n);
 }
 
+Analiza& A() {
+  static Baza baza;
+  static Analiza a(baza, otwartyslownik());
+  return a;
+}
+
 void nowyslowo(const char* word, int slowonly_, int infi) {
-  for (Interpretacja& e : wynik) e = Interpretacja{};
-  ilewyn = 0;
-  strcopy(word, formy[0].form);
-  formy[0].split[0] = '\0';
-  jestform = 1;
-  ktora = 0;
-  poziom = -1;
-  slowonly = slowonly_;
-  Infi = infi;
+  Analiza& a = A();
+  std::vector<unsigned char> bajty;
+  if (Bazafile != nullptr) {
+    std::fflush(Bazafile);
+    std::rewind(Bazafile);
+    int c;
+    while ((c = std::fgetc(Bazafile)) != EOF) bajty.push_back(static_cast<unsigned char>(c));
+  }
+  const_cast<Baza*>(a.baza)->otworz(std::move(bajty), hashtable);
+  for (Interpretacja& e : a.wynik) e = Interpretacja{};
+  a.ilewyn = 0;
+  strcopy(word, a.formy[0].form);
+  a.formy[0].split[0] = '\0';
+  a.jestform = 1;
+  a.ktora = 0;
+  a.poziom = -1;
+  a.slowonly = slowonly_;
+  a.infi = infi;
+  a.bezslow = bezslow;
+  a.nowe = modified;
 }
 
 std::vector<std::pair<std::string, std::string>> gramlemma() {
   std::vector<std::pair<std::string, std::string>> v;
-  for (int i = 0; i < ilewyn; ++i) v.emplace_back(wynik[i].gram, wynik[i].lemma);
+  for (int i = 0; i < A().ilewyn; ++i) v.emplace_back(A().wynik[i].gram, A().wynik[i].lemma);
   return v;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "tests/support/scratch.h"
 
 namespace kep::test {
@@ -43,9 +44,16 @@ class MalaBaza {
   int next_ = 0;
 };
 
-// Clears the interpretations and the candidate list for one word, with
-// formy[0] = word, and sets the mode: dialogue (slowonly 0) or collecting,
-// a text file open (Infi 1) or not.
+// The analysis of the tests, over the record file and hash index of the
+// open MalaBaza and the dictionary opened for lookups.
+Analiza& A();
+
+// Opens the base as it stands for the analysis (the record file and the
+// hash index as the test left them), clears the interpretations and the
+// candidate list for one word, with formy[0] = word, and sets the mode:
+// dialogue (slowonly 0) or collecting, a text file open (infi 1) or not;
+// the working table counts as holding confirmations when modified is 1,
+// dictionary writing as bezslow says.
 void nowyslowo(const char* word, int slowonly_, int infi);
 
 // (gram, lemma) of each stored interpretation, in order.

@@ -1,4 +1,4 @@
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/segmentation.h"
+#include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "common/state.h"
@@ -19,6 +19,7 @@
 namespace kep {
 namespace {
 
+using test::A;
 using test::MalaBaza;
 using test::Wpis;
 using Pary = std::vector<std::pair<std::string, std::string>>;
@@ -35,8 +36,8 @@ std::ostream& operator<<(std::ostream& o, const Wynik& w) {
 }
 std::vector<Wynik> wyniki() {
   std::vector<Wynik> v;
-  for (int i = 0; i < ilewyn; ++i) {
-    const Interpretacja& e = wynik[i];
+  for (int i = 0; i < A().ilewyn; ++i) {
+    const Interpretacja& e = A().wynik[i];
     v.push_back({e.form, e.gram, e.split, e.lemma, e.desc, e.extra, e.mark});
   }
   return v;
@@ -44,8 +45,8 @@ std::vector<Wynik> wyniki() {
 
 // A top-level search, as the shell starts one.
 int szukaj(const char* form) {
-  poziom = -1;
-  return analizuj(form, "");
+  A().poziom = -1;
+  return analizuj(A(), form, "");
 }
 
 TEST(SprawdzTest, RequiredDescriptions) {
@@ -106,10 +107,11 @@ TEST(HasloTest, HeadwordOfTheRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form + " " + c.marker + " " + c.lemma);
-    formtowiersz(c.form.c_str(), c.marker, c.n);
+    formtowiersz(A(), c.form.c_str(), c.marker, c.n);
     test::zaladuj(c.key, {"s", c.lemma});
-    has();
-    EXPECT_EQ(fhaslowa, c.want);
+    A().rekord = rekord;
+    has(A());
+    EXPECT_EQ(A().fhaslowa, c.want);
   }
 }
 
@@ -125,12 +127,12 @@ TEST(ByloTest, RepeatsByLemmaDescAndGram) {
       {{"kot", "M.lp", "", "kot", "m2", "", '+'}, 0},
   };
   for (const auto& c : cases) {
-    wynik[0] = Interpretacja{"x", "x", "", "x", "x", "", '-'};
-    wynik[1] = a;
-    wynik[2] = c.b;
-    EXPECT_EQ(bylo(2), c.want) << c.b.gram << " " << c.b.lemma << " " << c.b.desc;
+    A().wynik[0] = Interpretacja{"x", "x", "", "x", "x", "", '-'};
+    A().wynik[1] = a;
+    A().wynik[2] = c.b;
+    EXPECT_EQ(bylo(A(), 2), c.want) << c.b.gram << " " << c.b.lemma << " " << c.b.desc;
   }
-  EXPECT_EQ(bylo(0), 0);
+  EXPECT_EQ(bylo(A(), 0), 0);
 }
 
 TEST(FiltrujTest, NoteOneKeepsNounsOnly) {
@@ -147,10 +149,10 @@ TEST(FiltrujTest, NoteOneKeepsNounsOnly) {
   for (const auto& c : cases) {
     filtrowac = c.filtr;
     strcopy(c.note, nawias);
-    strcopy(c.desc, wynik[3].desc);
-    EXPECT_EQ(filtruj(3), c.want) << c.filtr << " " << c.note << " " << c.desc;
+    strcopy(c.desc, A().wynik[3].desc);
+    EXPECT_EQ(filtruj(A(), 3, filtrowac, nawias), c.want) << c.filtr << " " << c.note << " " << c.desc;
   }
-  EXPECT_EQ(filtruj(kWynik), 0);
+  EXPECT_EQ(filtruj(A(), kWynik, filtrowac, nawias), 0);
   filtrowac = 0;
   nawias[0] = '\0';
 }
@@ -171,7 +173,7 @@ TEST(SzukajwTest, DerivationGivesFinalLemmaAndDescWithDepthZeroGram) {
                                {"kotek", "Q", "", "kotek", "s2", "", '-'}};
     if (special) want.insert(want.begin(), {"kotek", "M.lp", "", "kota", "m2", "", '-'});
     EXPECT_EQ(wyniki(), want);
-    EXPECT_EQ(poziom, -1);
+    EXPECT_EQ(A().poziom, -1);
   }
 }
 
@@ -203,12 +205,12 @@ TEST(SzukajwTest, OnlyTheFirstRunOfAKeyIsWalked) {
 
 // The dictionary holds (kot, m1): in the working table, whose hits carry
 // the additions "?", or as a record of the dictionary file with additions.
-enum Slownik { kBrak, kTablica, kPlik };
+enum Zrodlo { kBrak, kTablica, kPlik };
 
 TEST(SzukajwTest, MarksFromTheDictionary) {
   const struct {
     const char* desc;
-    Slownik slownik;
+    Zrodlo slownik;
     int slowonly_;
     std::vector<Wynik> want;
   } cases[] = {
@@ -253,11 +255,11 @@ TEST(SzukajwTest, RepeatsDifferingInSplitOrExtraAreStoredOnce) {
     b.run("(kotek", {{"m1 M.lp", "(kot"}});
     b.run("(kotekby", {{"m1 M.lp", "(kot"}});
     test::nowyslowo("kotekby", 0, 1);
-    strcopy("kotek", formy[1].form);
-    strcopy("*by", formy[1].split);
-    jestform = 2;
+    strcopy("kotek", A().formy[1].form);
+    strcopy("*by", A().formy[1].split);
+    A().jestform = 2;
     test::Capture screen;
-    for (ktora = jestform - 1; ktora >= 0; --ktora) szukaj(formy[ktora].form);
+    for (A().ktora = A().jestform - 1; A().ktora >= 0; --A().ktora) szukaj(A().formy[A().ktora].form);
     EXPECT_EQ(wyniki(), (std::vector<Wynik>{{"kotek", "M.lp", "*by", "kot", "m1", "", '-'}}));
   }
   {
@@ -281,7 +283,7 @@ TEST(SzukajwTest, LongTextsAreCutToTheirFields) {
     const char* desc;
     const char* lemma;
     const char* gram;
-    const char* extra;  // as prepared for the next entry
+    const char* extra;  // as prepared for the entries after it
     const char* stored;
     const char* opis_;
   } cases[] = {
@@ -299,11 +301,11 @@ TEST(SzukajwTest, LongTextsAreCutToTheirFields) {
     test::nowyslowo("kot", 0, 1);
     test::Capture screen;
     szukaj("kot");
-    ASSERT_EQ(ilewyn, 1);
-    EXPECT_STREQ(wynik[0].gram, c.gram);
-    EXPECT_STREQ(wynik[1].extra, c.extra);
-    EXPECT_STREQ(wynik[0].desc, c.stored);
-    EXPECT_STREQ(opis, c.opis_);
+    ASSERT_EQ(A().ilewyn, 1);
+    EXPECT_STREQ(A().wynik[0].gram, c.gram);
+    EXPECT_STREQ(A().biezaca.extra, c.extra);
+    EXPECT_STREQ(A().wynik[0].desc, c.stored);
+    EXPECT_STREQ(A().opis, c.opis_);
   }
 }
 
@@ -332,16 +334,16 @@ TEST(SzukajwTest, ProposalDialogue) {
     MalaBaza b;
     b.run("(kot", {{"m1 M.lp", ""}, {"m2 N.lp", ""}});
     test::nowyslowo("kot", 0, 0);
-    strcopy("kot", formy[1].form);
-    formy[1].split[0] = '\0';
-    jestform = 2;
-    ktora = 1;
-    bezslow = c.bezslow_;
+    strcopy("kot", A().formy[1].form);
+    A().formy[1].split[0] = '\0';
+    A().jestform = 2;
+    A().ktora = 1;
+    A().bezslow = c.bezslow_;
     test::Keyboard kbd(c.typed);
     test::Capture screen;
     EXPECT_EQ(szukaj("kot"), c.result);
     EXPECT_EQ(test::gramlemma(), c.stored);
-    EXPECT_EQ(ktora, c.ktora_after);
+    EXPECT_EQ(A().ktora, c.ktora_after);
     std::string out = screen.text();
     std::string line1 = "\n" + std::string(17, ' ') + "kot  " + "      (kot  " + "m1 M.lp     " +
                         std::string(10, ' ') + "  -";
@@ -349,7 +351,7 @@ TEST(SzukajwTest, ProposalDialogue) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n') - (c.said[0] != '\0'),
               static_cast<long>(c.stored.size()));
     EXPECT_TRUE(out.ends_with(c.said)) << out;
-    EXPECT_EQ(modified, c.confirmed[0] != '\0' ? 1 : 0);
+    EXPECT_EQ(A().nowe, c.confirmed[0] != '\0' ? 1 : 0);
     EXPECT_EQ(slowfree, c.confirmed[0] != '\0' ? 1 : 0);
     if (c.confirmed[0] != '\0') {
       EXPECT_STREQ(slowtable[begchain].lemma, "kot");
@@ -366,13 +368,13 @@ TEST(SzukajwTest, FullTableStoresThirtyAndStillProposes) {
     MalaBaza b;
     b.run("(kot", run);
     test::nowyslowo("kot", 0, dialogue ? 0 : 1);
-    bezslow = 0;
+    A().bezslow = 0;
     // In the dialogue the 31st proposal, beyond the table, is accepted.
     test::Keyboard kbd(std::string(kWynik, '\n') + "y\n");
     test::Capture screen;
     EXPECT_EQ(szukaj("kot"), dialogue);
-    ASSERT_EQ(ilewyn, kWynik);
-    for (int i = 0; i < kWynik; ++i) EXPECT_EQ(wynik[i].desc, "k" + std::to_string(10 + i));
+    ASSERT_EQ(A().ilewyn, kWynik);
+    for (int i = 0; i < kWynik; ++i) EXPECT_EQ(A().wynik[i].desc, "k" + std::to_string(10 + i));
     EXPECT_EQ(slowfree, dialogue);
     if (dialogue) {
       EXPECT_STREQ(slowtable[begchain].desc, "k40");
@@ -401,7 +403,7 @@ TEST(SzukajwTest, CyclicDerivationsEndAtTheLimits) {
     EXPECT_EQ(static_cast<long>(out.size()), c.walks);
     EXPECT_EQ(out, std::string(out.size(), '-'));
     EXPECT_EQ(test::gramlemma(), (Pary{{"x", "ab"}}));
-    EXPECT_EQ(poziom, -1);
+    EXPECT_EQ(A().poziom, -1);
   }
 }
 
@@ -436,7 +438,7 @@ TEST(SzukajwTest, DamagedChainsEnd) {
     test::Capture screen;
     EXPECT_EQ(szukaj(c.form), 0);
     EXPECT_EQ(test::gramlemma(), c.want);
-    EXPECT_EQ(poziom, -1);
+    EXPECT_EQ(A().poziom, -1);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "analysis/segmentation.h"
+#include "analysis/analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
 #include "base/source_reader.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -16,6 +16,7 @@
 namespace kep {
 namespace {
 
+using test::A;
 using test::MalaBaza;
 using test::Wpis;
 using Pary = std::vector<std::pair<std::string, std::string>>;
@@ -42,13 +43,13 @@ TEST(FormtowierszTest, KeyAndPrefix) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.marker + " " + std::to_string(c.n));
-    strcopy("stale", fhaslowa);
-    formtowiersz(c.form, c.marker, c.n);
-    EXPECT_STREQ(znaki, c.znaki);
-    EXPECT_EQ(dlugznak, c.dlugznak);
-    EXPECT_EQ(przedr, c.przedr);
-    EXPECT_EQ(wiersz.key, c.key);
-    EXPECT_STREQ(fhaslowa, "");
+    strcopy("stale", A().fhaslowa);
+    formtowiersz(A(), c.form, c.marker, c.n);
+    EXPECT_STREQ(A().znaki, c.znaki);
+    EXPECT_EQ(A().dlugznak, c.dlugznak);
+    EXPECT_EQ(A().przedr, c.przedr);
+    EXPECT_EQ(A().klucz, c.key);
+    EXPECT_STREQ(A().fhaslowa, "");
   }
 }
 
@@ -86,9 +87,9 @@ TEST(AnalizujTest, KeysOfBadoInOrderWithTheirPrefixes) {
   klucze(b, keys);
   test::nowyslowo("bado", 0, 1);
   test::Capture screen;
-  EXPECT_EQ(analizuj("bado", ""), 0);
+  EXPECT_EQ(analizuj(A(), "bado", ""), 0);
   EXPECT_EQ(test::gramlemma(), want);
-  EXPECT_EQ(poziom, -1);
+  EXPECT_EQ(A().poziom, -1);
 }
 
 TEST(AnalizujTest, OneLetterFormYieldsSixKeys) {
@@ -102,7 +103,7 @@ TEST(AnalizujTest, OneLetterFormYieldsSixKeys) {
     klucze(b, {"(a", "Va", "a", "(b", "Vb", "b", "-", ".", "V", "C", "-.", ".V", "-V", ".C", "-C", ""});
     test::nowyslowo(form, 0, 1);
     test::Capture screen;
-    EXPECT_EQ(analizuj(form, ""), 0);
+    EXPECT_EQ(analizuj(A(), form, ""), 0);
     EXPECT_EQ(test::gramlemma(), want);
   }
 }
@@ -111,22 +112,22 @@ TEST(AnalizujTest, AcceptedProposalStopsTheSearch) {
   MalaBaza b;
   klucze(b, {"bado", "do", "-o"});
   test::nowyslowo("bado", 0, 0);
-  bezslow = 0;
+  A().bezslow = 0;
   test::Keyboard kbd("\ny\n");
   test::Capture screen;
-  EXPECT_EQ(analizuj("bado", ""), 1);
+  EXPECT_EQ(analizuj(A(), "bado", ""), 1);
   // bado declined, do accepted; -o, a later key, is never walked.
   EXPECT_EQ(test::gramlemma(), (Pary{{"bado", "X"}, {"do", "baX"}}));
-  EXPECT_EQ(poziom, -1);
+  EXPECT_EQ(A().poziom, -1);
 }
 
 TEST(AnalizujTest, EmptyFormTriesNoKey) {
   MalaBaza b;
   klucze(b, {"(", "V", "", "-", ".", "C"});
   test::nowyslowo("", 0, 1);
-  EXPECT_EQ(analizuj("", ""), 0);
-  EXPECT_EQ(ilewyn, 0);
-  EXPECT_EQ(poziom, -1);
+  EXPECT_EQ(analizuj(A(), "", ""), 0);
+  EXPECT_EQ(A().ilewyn, 0);
+  EXPECT_EQ(A().poziom, -1);
 }
 
 }  // namespace

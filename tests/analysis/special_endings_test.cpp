@@ -15,12 +15,15 @@ namespace {
 
 using Kandydaci = std::vector<std::pair<std::string, std::string>>;
 
+Forma formy[kFormy];
+int jestform;
+
 // formy after sprawdzspec on word, as (form, split) pairs.
 Kandydaci podziel(const char* word) {
   strcopy(word, formy[0].form);
   formy[0].split[0] = '\0';
   jestform = 1;
-  sprawdzspec();
+  sprawdzspec(formy, jestform);
   Kandydaci k;
   for (int i = 0; i < jestform; ++i) k.emplace_back(formy[i].form, formy[i].split);
   return k;

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
+#include "base/resident_base.h"
+#include "dictionary/resident_dictionary.h"
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "common/state.h"
@@ -172,23 +174,15 @@ class ImporterTest : public ::testing::Test {
 
   // The interpretations of one word, as the file analysis collects them.
   Pary interpretacje(const std::string& slowo) {
-    strcopy(slowo.c_str(), formy[0].form);
-    formy[0].split[0] = '\0';
-    jestform = 1;
-    ilewyn = 0;
-    Infi = 1;
-    tylkowlasne = 1;
-    for (ktora = jestform - 1; ktora >= 0; --ktora) {
-      strcopy(formy[ktora].form, FORM);
-      slowonly = 1;
-      analizujkandydata();
-    }
+    Analiza a(otwartabaza(), otwartyslownik());
+    kandydaci(a, slowo.c_str());
+    kep::slowo(a);
     Pary p;
-    for (int i = 0; i < ilewyn; ++i) {
-      EXPECT_EQ(wynik[i].mark, '+') << slowo;
-      const auto t = tag.find(wynik[i].gram);
-      EXPECT_NE(t, tag.end()) << wynik[i].gram;
-      p.insert({wynik[i].lemma, t == tag.end() ? std::string() : t->second});
+    for (int i = 0; i < a.ilewyn; ++i) {
+      EXPECT_EQ(a.wynik[i].mark, '+') << slowo;
+      const auto t = tag.find(a.wynik[i].gram);
+      EXPECT_NE(t, tag.end()) << a.wynik[i].gram;
+      p.insert({a.wynik[i].lemma, t == tag.end() ? std::string() : t->second});
     }
     return p;
   }

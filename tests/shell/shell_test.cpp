@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/matching.h"
+#include "analysis/analysis.h"
+#include "base/resident_base.h"
+#include "dictionary/resident_dictionary.h"
 #include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -77,7 +79,7 @@ class BlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wynfile = std::tmpfile();
-    ilewyn = 0;
+    a.ilewyn = 0;
   }
   void TearDown() override {
     std::fclose(wynfile);
@@ -86,7 +88,7 @@ class BlockTest : public ::testing::Test {
     nawias[0] = '\0';
   }
   void add(const char* split, const char* gram, const char* lemma, const char* desc, const char* extra, char mark) {
-    Interpretacja& w = wynik[ilewyn++];
+    Interpretacja& w = a.wynik[a.ilewyn++];
     strcopy(split, w.split);
     strcopy(gram, w.gram);
     strcopy(lemma, w.lemma);
@@ -102,12 +104,15 @@ class BlockTest : public ::testing::Test {
     return s;
   }
   Scratch scratch_;
+  Baza baza;
+  Slownik slownik;
+  Analiza a{baza, slownik};
 };
 
 TEST_F(BlockTest, EntriesAndSeparators) {
   add("", "D.lp", "kot", "m2", "", '+');
   add("*m", "1.os", "by\xe6", "V", "(x)", '-');
-  piszblok();
+  piszblok(a);
   EXPECT_EQ(written(), "%\n{{(D.lp) < kot(m2::)+ }%\n{*m(1.os) < by\xe6(V::(x))- } }%\n");
 }
 
@@ -116,7 +121,7 @@ TEST_F(BlockTest, FilteredLastEntryPutsCloseOnItsOwnLine) {
   strcopy("1", nawias);
   add("", "D.lp", "kot", "m2", "", '+');
   add("", "D.lp", "kota", "blp", "", '+');
-  piszblok();
+  piszblok(a);
   EXPECT_EQ(written(), "%\n{{(D.lp) < kot(m2::)+ }%\n}%\n");
 }
 
@@ -124,7 +129,7 @@ TEST_F(BlockTest, AllFilteredAndEmptyBlocks) {
   filtrowac = 1;
   strcopy("1", nawias);
   add("", "", "kota", "blp", "", '+');
-  piszblok();
+  piszblok(a);
   piszpustyblok();
   EXPECT_EQ(written(), "%\n{}%\n%\n{ }%\n");
 }

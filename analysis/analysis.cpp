@@ -1,0 +1,39 @@
+#include "analysis/analysis.h"
+
+#include <cstring>
+
+#include "common/text.h"
+
+namespace kep {
+
+void kandydaci(Analiza& a, const char* word) {
+  strcopy(word, a.formy[0].form);
+  a.formy[0].split[0] = '\0';
+  a.jestform = 1;
+  a.ilewyn = 0;
+  if (a.sspec == 1) sprawdzspec(a.formy, a.jestform);
+}
+
+void analizujkandydata(Analiza& a) {
+  a.poziom = -1;
+  a.mozenaj = 0;
+  a.NAJFORM[0] = '\0';
+  if (std::strncmp(a.FORM, "naj", 3) == 0) {
+    a.mozenaj = 1;
+    strcopy(a.FORM + 3, a.NAJFORM);
+  }
+  a.OPIS[0] = '\0';
+  a.wynanalizy = 0;
+  if (a.mozenaj == 1) a.wynanalizy = analizuj(a, a.NAJFORM, a.OPIS);
+  if (a.wynanalizy == 0) a.wynanalizy = analizuj(a, a.FORM, a.OPIS);
+}
+
+void slowo(Analiza& a) {
+  a.ilewyn = 0;
+  for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
+    strcopy(a.formy[a.ktora].form, a.FORM);
+    analizujkandydata(a);
+  }
+}
+
+}  // namespace kep

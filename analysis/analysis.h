@@ -1,0 +1,140 @@
+// One analysis: the working state of the search for the interpretations of
+// one word at a time, over an opened base and dictionary that it only
+// reads. Each analysis owns all it writes, so any number of them can run
+// at once on one base and one dictionary.
+//
+// Road of a word: kandydaci puts the word and, with special endings on, the
+// candidates left by cutting them off into formy; slowo analyses each
+// candidate from the last added down to the word itself (a candidate
+// beginning "naj" is first tried without those letters); analizuj tries
+// the search keys of a candidate in their fixed order; szukajw walks the
+// run of one key and stores the interpretations of its final records in
+// wynik, starting nested searches for derivation records.
+#pragma once
+
+#include "analysis/special_endings.h"
+#include "base/record_store.h"
+#include "common/state.h"
+#include "dictionary/dictionary_file.h"
+
+namespace kep {
+
+class Baza;
+class Slownik;
+
+constexpr int kWynik = 30;  // interpretations held for one word
+
+struct Interpretacja {
+  char form[31];   // the form given to the walk at depth 0
+  char gram[12];   // grammatical characteristic
+  char split[12];  // special ending cut off the candidate form
+  char lemma[31];  // headword
+  char desc[8];    // description code
+  char extra[16];  // additions
+  char mark;       // '+' confirmed by the dictionary, '-' not
+};
+
+// Limits of one top-level analysis, so that no base, however it is linked,
+// makes a word take long: a derivation record met by a walk at depth
+// kGlebokosc or more, or once kZagniezdzenia nested searches were started,
+// is passed over as if its nested search found nothing; once walks inside
+// derivations have read kOdczyty records (a dictionary lookup counting as
+// kOdczytySlownika reads), every such walk ends as if its key or its run
+// ended there. Walks of the form itself (depth 0) are never cut: their
+// chains only lead forward and their runs end with the file, so they end
+// by themselves and always give every interpretation of a sound base.
+constexpr int kGlebokosc = 8;
+constexpr long kZagniezdzenia = 500;
+constexpr long kOdczyty = 40000;
+constexpr long kOdczytySlownika = 40;
+
+struct Analiza {
+  Analiza(const Baza& b, const Slownik& s) : baza(&b), slownik(&s) {}
+
+  const Baza* baza;
+  const Slownik* slownik;
+
+  // Mode, set by the caller before a word.
+  int sspec = 0;     // 1: special endings are cut off before analysis
+  int slowonly = 1;  // 1: collect confirmed interpretations only, with no dialogue
+  int infi = 1;      // 1: a text file is analysed: proposals are neither shown nor asked
+  int bezslow = 1;   // 1: an accepted proposal is not written to the working table
+  int nowe = 0;      // 1: the working table holds confirmations: lookups check it first;
+                     // an accepted proposal that enters the table sets it
+
+  // The interpretations found.
+  Interpretacja wynik[kWynik]{};
+  int ilewyn = 0;  // entries in use
+
+  // The candidates of the word.
+  Forma formy[kFormy]{};
+  int jestform = 0;  // candidates in use
+  int ktora = 0;     // index in formy of the candidate under analysis
+
+  // The candidate and its "naj" rule.
+  char FORM[kForma] = "";
+  char NAJFORM[kForma] = "";  // FORM without its leading "naj", else empty
+  char OPIS[kForma] = "";     // the required description of a top-level search: empty
+  int mozenaj = 0;            // 1 when FORM begins with "naj"
+  int wynanalizy = 0;         // result of the latest candidate's search
+
+  // The current search key.
+  char klucz[23] = "";    // marker and ending
+  char znaki[31] = "";    // its marker
+  int dlugznak = 0;       // the marker's length
+  char przedr[31] = "";   // the stem prefix
+  int JEST = 0;           // result of the latest record walk
+
+  // The record walk.
+  Rekord rekord{};
+  int poziom = -1;           // depth of the current walk; -1 before a top-level search
+  char fhaslowa[kForma] = "";  // the headword built for the current record
+  char opis[kOpis] = "";     // the description code of the current interpretation
+  char slowdodatki[kSlowDodatki] = "";  // additions of the confirming dictionary record, "?" from the table
+  int cws = 0;               // dictionary result for the current final record
+  char ch = '\n';            // first character of the latest dialogue answer
+  char chch[10] = "";        // the latest dialogue answer line
+  long zagniezdzenia = 0;    // nested searches started in the current top-level analysis
+  long odczyty = 0;          // records read in it, lookups weighted
+  Interpretacja biezaca{};   // what a depth-0 record says of the form: form, gram, extra
+  int brudny = -1;           // the entry (kWynik: nadmiar) that a final record changed since the
+                             // latest depth-0 record without storing it; every other entry from
+                             // ilewyn on starts from biezaca
+  Interpretacja nadmiar{};   // the working entry once wynik is full: shown, never stored
+};
+
+// Puts word into formy[0] and, with special endings on, the candidates of
+// its special endings after it; empties wynik.
+void kandydaci(Analiza& a, const char* word);
+// The "naj" rule and the two tries of the candidate in a.FORM.
+void analizujkandydata(Analiza& a);
+// Every candidate in formy, from the last down to the word itself, for a
+// file analysis (no dialogue).
+void slowo(Analiza& a);
+
+// Tries the keys of form in their order; 1 as soon as a walk reports an
+// accepted proposal, else 0. An empty form tries no key and gives 0.
+int analizuj(Analiza& a, const char* form, const char* desc);
+// Builds one search key into a.klucz and its prefix into a.przedr.
+void formtowiersz(Analiza& a, const char* form, const char* marker, int n);
+// 1 for one of the nine small vowels, else the character's own code.
+int jestsamo(int c);
+
+// Walks the key in a.klucz; 1 only after an accepted proposal. Once wynik
+// is full, a further interpretation is still shown, and may be accepted, in
+// the dialogue, but it is not stored. In the dialogue the end of input
+// counts as the answer newline.
+int szukajw(Analiza& a, const char* form, const char* desc);
+// 1 when the record description desc satisfies the required description req.
+int sprawdz(const char* req, const char* desc);
+// Builds the headword of a.rekord into a.fhaslowa.
+void has(Analiza& a);
+// Builds the headword from the pattern s into a.fhaslowa.
+void haslo(Analiza& a, const char* s);
+// 1 when entry n of wynik repeats an earlier entry.
+int bylo(const Analiza& a, int n);
+// 1 when entry i of wynik is to be written, with the filter switch and the
+// word's note.
+int filtruj(const Analiza& a, int i, int filtrowac, const char* nawias);
+
+}  // namespace kep

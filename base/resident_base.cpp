@@ -1,0 +1,154 @@
+#include "base/resident_base.h"
+
+#include <cstring>
+
+namespace kep {
+
+namespace {
+
+constexpr std::size_t kDlKlucza = 22;  // characters of a search key
+
+// FNV-1a over the key's characters.
+std::uint32_t skrocik(const char* s, std::size_t n) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+  return h;
+}
+
+std::int32_t get32(const unsigned char* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+constexpr int kOffNextkey = 12;
+
+}  // namespace
+
+Baza::~Baza() { zamknij(); }
+
+void Baza::zamknij() {
+  mapa_.zamknij();
+  bajty_ = nullptr;
+  ile_ = 0;
+  wpisy_.clear();
+  wpisy_.shrink_to_fit();
+  pierwsza_.clear();
+  lancuch_.clear();
+  maska_ = 0;
+  otwarta_ = false;
+}
+
+bool Baza::otworz(int fd, const std::int32_t (&hash)[kSloty]) {
+  zamknij();
+  if (!mapa_.mapuj(fd, kRekord, 0x7fffffff)) return false;
+  zaladowana(hash);
+  return true;
+}
+
+void Baza::otworz(std::vector<unsigned char> bajty, const std::int32_t (&hash)[kSloty]) {
+  zamknij();
+  mapa_.wez(std::move(bajty), kRekord);
+  zaladowana(hash);
+}
+
+void Baza::zaladowana(const std::int32_t (&hash)[kSloty]) {
+  bajty_ = mapa_.dane();
+  ile_ = static_cast<long>(mapa_.rekordy());
+  pierwsza_.assign(hash, hash + kSloty);
+  indeksuj();
+  otwarta_ = true;
+}
+
+bool Baza::pasuje(long n, const char* key, std::size_t dl) const {
+  const unsigned char* t = klucz(n);
+  return std::memcmp(t, key, dl) == 0 && t[dl] == '\0';
+}
+
+void Baza::indeksuj() {
+  lancuch_.assign(kSloty, 0);
+  // Chains that a build writes are disjoint, so their walks together read
+  // each head once. Chains of a damaged file may share their tails; past
+  // this many steps the index is given up for the walk itself.
+  const long budzet = 2 * ile_ + kSloty;
+  long kroki = 0;
+  long glowy = 0;
+  for (int s = 0; s < kSloty && kroki <= budzet; ++s) {
+    long n = pierwsza_[s];
+    if (n < 0) continue;
+    std::int32_t c = 1;
+    for (; n < ile_ && kroki <= budzet; ++c, ++kroki) {
+      ++glowy;
+      const std::int32_t nast = get32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
+      if (nast == 0 || nast <= n) break;
+      n = nast;
+    }
+    lancuch_[s] = c;
+  }
+  if (kroki > budzet) {
+    wpisy_.clear();
+    return;
+  }
+  std::size_t rozmiar = 16;
+  while (rozmiar < static_cast<std::size_t>(glowy) * 2) rozmiar <<= 1;
+  wpisy_.assign(rozmiar, Wpis{0, -1, 0});
+  maska_ = rozmiar - 1;
+  for (int s = 0; s < kSloty; ++s) {
+    long n = pierwsza_[s];
+    for (std::int32_t c = 1; n >= 0 && n < ile_; ++c) {
+      const unsigned char* t = klucz(n);
+      const void* zero = std::memchr(t, '\0', kDlKlucza + 1);
+      if (zero != nullptr) {
+        const char* k = reinterpret_cast<const char*>(t);
+        const std::size_t dl = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - t);
+        // Only the walk of the key's own slot can stop here, at the first
+        // head of the key in that chain.
+        if (hash(k) == s) {
+          const std::uint32_t h = skrocik(k, dl);
+          if (znajdz(k, dl, h) == nullptr) wstaw(h, static_cast<std::int32_t>(n), c);
+        }
+      }
+      const std::int32_t nast = get32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
+      if (nast == 0 || nast <= n) break;
+      n = nast;
+    }
+  }
+}
+
+void Baza::wstaw(std::uint32_t skrot, std::int32_t glowa, std::int32_t odczyty) {
+  std::size_t i = skrot & maska_;
+  while (wpisy_[i].glowa != -1) i = (i + 1) & maska_;
+  wpisy_[i] = Wpis{skrot, glowa, odczyty};
+}
+
+const Baza::Wpis* Baza::znajdz(const char* key, std::size_t dl, std::uint32_t skrot) const {
+  for (std::size_t i = skrot & maska_;; i = (i + 1) & maska_) {
+    const Wpis& w = wpisy_[i];
+    if (w.glowa == -1) return nullptr;
+    if (w.skrot == skrot && pasuje(w.glowa, key, dl)) return &w;
+  }
+}
+
+Baza::Szukanie Baza::idz(const char* key, int slot) const {
+  const std::size_t dl = std::strlen(key);
+  long n = pierwsza_[slot];
+  if (n < 0) return {-1, 0};
+  for (long c = 1;; ++c) {
+    if (n >= ile_) return {-1, c};
+    if (pasuje(n, key, dl)) return {n, c};
+    const std::int32_t nast = get32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
+    if (nast == 0 || nast <= n) return {-1, c};
+    n = nast;
+  }
+}
+
+Baza::Szukanie Baza::szukaj(const char* key) const {
+  const int slot = hash(key);
+  const std::size_t dl = std::strlen(key);
+  if (dl > kDlKlucza) return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
+  if (wpisy_.empty()) return idz(key, slot);
+  const Wpis* w = znajdz(key, dl, skrocik(key, dl));
+  if (w != nullptr) return {w->glowa, w->odczyty};
+  return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
+}
+
+}  // namespace kep

@@ -1,0 +1,85 @@
+// The opened base as the analysis reads it: the record file mapped into
+// memory, the hash index, and an index of run heads by key that answers a
+// search key, present or absent, with one probe instead of a walk of its
+// hash chain. Built once when the base is opened, then only read, so any
+// number of analyses (threads) can share one.
+//
+// The key index reproduces the chain walk of the record file exactly: for a
+// key it gives the run head the walk would stop at, or none, and how many
+// records the walk would have read to get there (the read limit of a nested
+// search counts them). A chain walk follows the slot's first head and each
+// nextkey that leads forward, and stops at a record that is not whole in
+// the file; a head answers a key when its text, up to its first zero byte
+// within the key's 22 characters and terminator, is the key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/record_store.h"
+#include "common/mapped_file.h"
+
+namespace kep {
+
+class Baza {
+ public:
+  Baza() = default;
+  ~Baza();
+  Baza(const Baza&) = delete;
+  Baza& operator=(const Baza&) = delete;
+
+  // Maps the record file open on fd (its whole records) and takes the hash
+  // index; builds the key index. False when the file cannot be mapped.
+  bool otworz(int fd, const std::int32_t (&hash)[kSloty]);
+  // The same over bytes held in memory (tests, fuzzing).
+  void otworz(std::vector<unsigned char> bajty, const std::int32_t (&hash)[kSloty]);
+  void zamknij();
+  bool otwarta() const { return otwarta_; }
+
+  long ile() const { return ile_; }  // whole records
+  // Record n into r when it is a whole record of the file; false otherwise,
+  // r left as it was.
+  bool wez(long n, Rekord& r) const {
+    if (n < 0 || n >= ile_) return false;
+    dekodujrekord(bajty_ + static_cast<std::size_t>(n) * kRekord, r);
+    return true;
+  }
+
+  struct Szukanie {
+    long glowa;  // the run head the chain walk stops at, -1 when none
+    long odczyty;  // records the walk reads, the head included
+  };
+  // The chain walk of key (NUL-terminated, at most 22 characters).
+  Szukanie szukaj(const char* key) const;
+
+ private:
+  struct Wpis {
+    std::uint32_t skrot;  // hash of the key
+    std::int32_t glowa;   // -1 marks an empty entry
+    std::int32_t odczyty;
+  };
+  void zaladowana(const std::int32_t (&hash)[kSloty]);
+  void indeksuj();
+  // The walk itself, record by record: for a base whose chains are so
+  // entangled that indexing them would cost more than the file is long.
+  Szukanie idz(const char* key, int slot) const;
+  void wstaw(std::uint32_t skrot, std::int32_t glowa, std::int32_t odczyty);
+  const Wpis* znajdz(const char* key, std::size_t dl, std::uint32_t skrot) const;
+  bool pasuje(long n, const char* key, std::size_t dl) const;
+  const unsigned char* klucz(long n) const { return bajty_ + static_cast<std::size_t>(n) * kRekord + kOffKey; }
+
+  Mapa mapa_;
+  const unsigned char* bajty_ = nullptr;
+  long ile_ = 0;
+  bool otwarta_ = false;
+  std::vector<std::int32_t> pierwsza_;  // first head of each slot's chain, -1 none
+  std::vector<std::int32_t> lancuch_;   // records a walk of the whole chain reads
+  std::vector<Wpis> wpisy_;             // open addressing; empty when the walk is used
+  std::size_t maska_ = 0;
+};
+
+// The base opened for analysis by inizbiory, closed with its files.
+Baza& otwartabaza();
+
+}  // namespace kep

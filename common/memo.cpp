@@ -1,0 +1,65 @@
+#include "common/memo.h"
+
+#include <cstring>
+
+namespace kep {
+
+namespace {
+
+std::uint64_t skrocik(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+std::size_t Memo::pozycja(std::string_view key, std::uint64_t skrot) const {
+  const std::size_t maska = tabela_.size() - 1;
+  for (std::size_t i = skrot & maska;; i = (i + 1) & maska) {
+    const Wpis& w = tabela_[i];
+    if (!w.uzyty) return i;
+    if (w.skrot == skrot && w.dlklucza == key.size() && std::memcmp(arena_.data() + w.poczatek, key.data(), key.size()) == 0)
+      return i;
+  }
+}
+
+bool Memo::znajdz(std::string_view key, std::string_view& value) const {
+  if (tabela_.empty()) return false;
+  const Wpis& w = tabela_[pozycja(key, skrocik(key))];
+  if (!w.uzyty) return false;
+  value = std::string_view(arena_.data() + w.poczatek + w.dlklucza, w.dlwartosci);
+  return true;
+}
+
+void Memo::powieksz() {
+  std::vector<Wpis> stara = std::move(tabela_);
+  tabela_.assign(stara.empty() ? 1024 : stara.size() * 2, Wpis{0, 0, 0, 0, false});
+  const std::size_t maska = tabela_.size() - 1;
+  for (const Wpis& w : stara) {
+    if (!w.uzyty) continue;
+    std::size_t i = w.skrot & maska;
+    while (tabela_[i].uzyty) i = (i + 1) & maska;
+    tabela_[i] = w;
+  }
+}
+
+void Memo::zapisz(std::string_view key, std::string_view value) {
+  if (arena_.size() + key.size() + value.size() > limit_) return;
+  if ((ile_ + 1) * 2 > tabela_.size()) powieksz();
+  const std::uint64_t h = skrocik(key);
+  Wpis& w = tabela_[pozycja(key, h)];
+  if (w.uzyty) return;
+  w = Wpis{h, arena_.size(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size()), true};
+  arena_.insert(arena_.end(), key.begin(), key.end());
+  arena_.insert(arena_.end(), value.begin(), value.end());
+  ++ile_;
+}
+
+void Memo::wyczysc() {
+  arena_.clear();
+  tabela_.clear();
+  ile_ = 0;
+}
+
+}  // namespace kep

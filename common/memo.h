@@ -1,0 +1,43 @@
+// A bounded memo of texts by text: the output that a word gave, kept so
+// that the word's next occurrence is written without a second analysis.
+// Keys and values live in one arena and an open-addressing table, so a hit
+// allocates nothing; once the arena holds its limit, nothing more is kept
+// (later words are just analysed every time).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kep {
+
+class Memo {
+ public:
+  explicit Memo(std::size_t limit = std::size_t{64} << 20) : limit_(limit) {}
+
+  // The value kept for key, or false.
+  bool znajdz(std::string_view key, std::string_view& value) const;
+  // Keeps value for key (not yet present), when the limit allows.
+  void zapisz(std::string_view key, std::string_view value);
+  void wyczysc();
+  std::size_t ile() const { return ile_; }
+
+ private:
+  struct Wpis {
+    std::uint64_t skrot;
+    std::size_t poczatek;  // key, then value, in arena_
+    std::uint32_t dlklucza;
+    std::uint32_t dlwartosci;
+    bool uzyty;
+  };
+  std::size_t pozycja(std::string_view key, std::uint64_t skrot) const;
+  void powieksz();
+
+  std::size_t limit_;
+  std::vector<char> arena_;
+  std::vector<Wpis> tabela_;
+  std::size_t ile_ = 0;
+};
+
+}  // namespace kep

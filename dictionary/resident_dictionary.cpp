@@ -1,0 +1,95 @@
+#include "dictionary/resident_dictionary.h"
+
+#include <cstring>
+
+#include "common/text.h"
+
+namespace kep {
+
+namespace {
+
+// FNV-1a over headword, a separator, description.
+std::uint32_t skrocik(const char* haslo, const char* opis) {
+  std::uint32_t h = 2166136261u;
+  for (const char* p = haslo; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  h = (h ^ 0x100u) * 16777619u;
+  for (const char* p = opis; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  return h;
+}
+
+// Record n split as the lookup splits it.
+struct Rozdzielony {
+  char haslo[kSlowRekord];
+  char opis[kOpis];
+  char dodatki[kSlowDodatki];
+};
+
+void rozdzielrekord(const char* rec, Rozdzielony& r) {
+  std::memcpy(r.haslo, rec, kSlowRekord);
+  rozdziel(r.haslo, r.opis, r.dodatki);
+}
+
+}  // namespace
+
+Slownik::~Slownik() { zamknij(); }
+
+void Slownik::zamknij() {
+  mapa_.zamknij();
+  wpisy_.clear();
+  wpisy_.shrink_to_fit();
+  bajty_ = nullptr;
+  ile_ = 0;
+  maska_ = 0;
+}
+
+bool Slownik::otworz(int fd) {
+  zamknij();
+  if (!mapa_.mapuj(fd, kSlowRekord, INT32_MAX)) return false;
+  zaladowany();
+  return true;
+}
+
+void Slownik::otworz(std::vector<unsigned char> bajty) {
+  zamknij();
+  mapa_.wez(std::move(bajty), kSlowRekord);
+  zaladowany();
+}
+
+void Slownik::zaladowany() {
+  bajty_ = reinterpret_cast<const char*>(mapa_.dane());
+  ile_ = static_cast<std::int32_t>(mapa_.rekordy());
+  std::size_t rozmiar = 16;
+  while (rozmiar < static_cast<std::size_t>(ile_) * 2) rozmiar <<= 1;
+  wpisy_.assign(rozmiar, Wpis{0, 0});
+  maska_ = rozmiar - 1;
+  Rozdzielony r;
+  for (std::int32_t n = 1; n <= ile_; ++n) {
+    rozdzielrekord(rekord(n), r);
+    const std::uint32_t h = skrocik(r.haslo, r.opis);
+    std::size_t i = h & maska_;
+    while (wpisy_[i].rekord != 0) i = (i + 1) & maska_;
+    wpisy_[i] = Wpis{h, n};
+  }
+}
+
+int Slownik::jest(const char* haslo, const char* opis, char (&dodatki)[kSlowDodatki]) const {
+  if (ile_ <= 0) return 0;
+  const std::uint32_t h = skrocik(haslo, opis);
+  Rozdzielony r;
+  bool jest = false;
+  for (std::size_t i = h & maska_; wpisy_[i].rekord != 0 && !jest; i = (i + 1) & maska_) {
+    if (wpisy_[i].skrot != h) continue;
+    rozdzielrekord(rekord(wpisy_[i].rekord), r);
+    jest = std::strcmp(r.haslo, haslo) == 0 && std::strcmp(r.opis, opis) == 0;
+  }
+  // A pair no record holds is never confirmed.
+  if (!jest) return 0;
+  const int wynik = bisekcja(ile_, haslo, opis, [this, &r](std::int32_t n) {
+    rozdzielrekord(rekord(n), r);
+    return HasloOpis{r.haslo, r.opis};
+  });
+  if (wynik == 1) strcopy(r.dodatki, dodatki);
+  return wynik;
+}
+
+}  // namespace kep
