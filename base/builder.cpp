@@ -1,5 +1,12 @@
 #include "base/builder.h"
 
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/console.h"
@@ -54,10 +61,70 @@ void zrobhaslo() {
   strappend(wiersz.lemma + p, fhaslowa);
 }
 
+// What the build knows of the records it wrote, so that linking a line
+// reads nothing back: the last run head of each hash slot, and the last
+// record of each key run by its key and shape. The records themselves are
+// written through a buffer of the latest ones; a link set in a record
+// already written goes to its one field in the file.
+struct Linki {
+  std::vector<std::int32_t> ogon;                        // last head of each slot's chain, -1 none
+  std::unordered_map<std::string, std::int32_t> runy;    // key and shape -> last record of its run
+  std::vector<unsigned char> bufor;                      // records from buforod on, not yet written
+  std::int32_t buforod = 0;
+};
+
+Linki linki;
+constexpr std::size_t kBufor = 4096;  // records written at once
+constexpr int kOffNextkey = 12;
+constexpr int kOffMore = 16;
+
+void wypiszbufor() {
+  if (linki.bufor.empty()) return;
+  const std::size_t n = linki.bufor.size();
+  std::size_t jest = 0;
+  while (jest < n) {
+    const ssize_t r = pwrite(fileno(Bazafile), linki.bufor.data() + jest, n - jest,
+                             static_cast<off_t>(linki.buforod) * kRekord + static_cast<off_t>(jest));
+    if (r <= 0) break;
+    jest += static_cast<std::size_t>(r);
+  }
+  if (jest != n) bladzapisu = 1;
+  linki.buforod += static_cast<std::int32_t>(n / kRekord);
+  linki.bufor.clear();
+}
+
+// Sets one 32-bit field of record n, written or still in the buffer.
+void ustawpole(std::int32_t n, int off, std::int32_t v) {
+  unsigned char b[4];
+  const std::uint32_t u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+  if (n >= linki.buforod) {
+    std::memcpy(linki.bufor.data() + static_cast<std::size_t>(n - linki.buforod) * kRekord + off, b, 4);
+    return;
+  }
+  if (pwrite(fileno(Bazafile), b, 4, static_cast<off_t>(n) * kRekord + off) != 4) bladzapisu = 1;
+}
+
 // Writes the new record at pointfree.
 void dopisz() {
-  wpiszrekord(pointfree);
+  if (linki.bufor.size() >= kBufor * kRekord) wypiszbufor();
+  const std::size_t k = linki.bufor.size();
+  linki.bufor.resize(k + kRekord);
+  kodujrekord(rekord, linki.bufor.data() + k);
   ++pointfree;
+}
+
+// The identity of a key run: the key as its head holds it, and its shape.
+// A key of 22 characters fills its field, so its zero byte gives way to
+// the description: such a head answers no line unless the description is
+// empty. False when the text has no zero byte within the key and its
+// terminator, and so names no run.
+bool kluczrunu(const char* tekst, int typ, std::string& k) {
+  const void* zero = std::memchr(tekst, '\0', kPoleKey + 1);
+  if (zero == nullptr) return false;
+  k.assign(tekst, static_cast<const char*>(zero));
+  k += static_cast<char>(typ == 1 ? 1 : 2);
+  return true;
 }
 
 }  // namespace
@@ -115,53 +182,33 @@ void wpiszopis() {
 
 void dozbioru() {
   const int h = hash(wiersz.key);
-  if (hashtable[h] == -1) {
-    rekordini();
-    rekord.first = 1;
-    wpiszopis();
-    hashtable[h] = pointfree;
-    dopisz();
-    return;
-  }
-  int n = hashtable[h];
-  rekordini();
-  wezrekord(n);
-  for (;;) {
-    if (nieto(typ1, wiersz.desc) == 0) {
-      while (rekord.more != 0 && n < pointfree) {
-        ++n;
-        rekordini();
-        wezrekord(n);
-      }
+  std::string k;
+  if (kluczrunu(wiersz.key, typ1 == 1 ? 1 : 2, k)) {
+    const auto r = linki.runy.find(k);
+    if (r != linki.runy.end()) {
       // A record joins its run only right after the run's last record;
       // anywhere else it would be written where no walk reaches it.
-      if (n != pointfree - 1) {
+      if (r->second != pointfree - 1) {
         pisz("\nWiersz %d: klucz %s nie stoi przy swoich wierszach - pomijam\n", Nrlinii, wiersz.key);
         return;
       }
-      rekord.more = 1;
-      wpiszrekord(n);
+      ustawpole(r->second, kOffMore, 1);
+      r->second = pointfree;
       rekordini();
       wpiszopis();
       dopisz();
       return;
     }
-    // Run heads are chained towards higher record numbers; anything else is
-    // not a chain this build wrote.
-    if (rekord.nextkey > n && rekord.nextkey < pointfree) {
-      n = rekord.nextkey;
-      rekordini();
-      wezrekord(n);
-      continue;
-    }
-    rekord.nextkey = pointfree;
-    wpiszrekord(n);
-    rekordini();
-    rekord.first = 1;
-    wpiszopis();
-    dopisz();
-    return;
   }
+  // A new run head, at the end of its slot's chain.
+  if (linki.ogon[h] != -1) ustawpole(linki.ogon[h], kOffNextkey, pointfree);
+  rekordini();
+  rekord.first = 1;
+  wpiszopis();
+  if (linki.ogon[h] == -1) hashtable[h] = pointfree;
+  linki.ogon[h] = pointfree;
+  if (kluczrunu(rekord.tekst, rekord.typ, k)) linki.runy.emplace(std::move(k), pointfree);
+  dopisz();
 }
 
 void budowa() {
@@ -170,6 +217,10 @@ void budowa() {
   pointfree = 0;
   Nrlinii = 0;
   bladzapisu = 0;
+  linki.ogon.assign(kSloty, -1);
+  linki.runy.clear();
+  linki.bufor.clear();
+  linki.buforod = 0;
   while (inchar != -1 && sygnal == 0) {
     getwers();
     if (inchar == -1 && dluglinii == 0) break;
@@ -187,6 +238,8 @@ void budowa() {
         break;
     }
   }
+  wypiszbufor();
+  linki.runy = {};
   // Records that did not reach the file leave a base that the analysis
   // cannot trust: the build says so rather than end as if all was well.
   if (bladzapisu) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziebaza);

@@ -66,50 +66,80 @@ bool Baza::pasuje(long n, const char* key, std::size_t dl) const {
 
 void Baza::indeksuj() {
   lancuch_.assign(kSloty, 0);
+  wpisy_.clear();
+  // One pass over the file, in order, takes what the chain walks need of
+  // each record: its link, and the slot and hash of the key it answers.
+  // The pages read are let go behind the pass: the analysis touches only
+  // the runs it walks.
+  struct Glowa {
+    std::int32_t nast;
+    std::uint32_t skrot;
+    std::int32_t slot;  // slot of the key it answers, -1 when it answers none
+    std::int32_t dl;    // the key's length
+  };
+  std::vector<Glowa> g(static_cast<std::size_t>(ile_));
+  // 1 when the index already holds the key of head n: an entry of the same
+  // hash and length whose key has the same bytes (only then are the two
+  // records read).
+  auto wczesniejszy = [this](long n, std::uint32_t skrot, std::int32_t dl, const std::vector<Glowa>& gl) {
+    for (std::size_t i = skrot & maska_;; i = (i + 1) & maska_) {
+      const Wpis& w = wpisy_[i];
+      if (w.glowa == -1) return false;
+      if (w.skrot == skrot && gl[static_cast<std::size_t>(w.glowa)].dl == dl &&
+          std::memcmp(klucz(w.glowa), klucz(n), static_cast<std::size_t>(dl)) == 0)
+        return true;
+    }
+  };
+  constexpr long kPorcja = 1 << 16;
+  for (long n = 0; n < ile_; ++n) {
+    const unsigned char* r = bajty_ + static_cast<std::size_t>(n) * kRekord;
+    Glowa& x = g[static_cast<std::size_t>(n)];
+    x.nast = get32(r + kOffNextkey);
+    const void* zero = std::memchr(r + kOffKey, '\0', kDlKlucza + 1);
+    if (zero == nullptr) {
+      x.slot = -1;
+      x.skrot = 0;
+      x.dl = 0;
+    } else {
+      const char* k = reinterpret_cast<const char*>(r + kOffKey);
+      x.dl = static_cast<std::int32_t>(static_cast<const unsigned char*>(zero) - (r + kOffKey));
+      x.slot = hash(k);
+      x.skrot = skrocik(k, static_cast<std::size_t>(x.dl));
+    }
+    if ((n + 1) % kPorcja == 0) mapa_.odlozone(static_cast<std::size_t>(n + 1 - kPorcja), kPorcja, kRekord);
+  }
+  mapa_.odlozone(static_cast<std::size_t>(ile_ - ile_ % kPorcja), static_cast<std::size_t>(ile_ % kPorcja), kRekord);
+
   // Chains that a build writes are disjoint, so their walks together read
   // each head once. Chains of a damaged file may share their tails; past
   // this many steps the index is given up for the walk itself.
   const long budzet = 2 * ile_ + kSloty;
   long kroki = 0;
-  long glowy = 0;
   for (int s = 0; s < kSloty && kroki <= budzet; ++s) {
     long n = pierwsza_[s];
     if (n < 0) continue;
     std::int32_t c = 1;
     for (; n < ile_ && kroki <= budzet; ++c, ++kroki) {
-      ++glowy;
-      const std::int32_t nast = get32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
+      const std::int32_t nast = g[static_cast<std::size_t>(n)].nast;
       if (nast == 0 || nast <= n) break;
       n = nast;
     }
     lancuch_[s] = c;
   }
-  if (kroki > budzet) {
-    wpisy_.clear();
-    return;
-  }
+  if (kroki > budzet) return;
   std::size_t rozmiar = 16;
-  while (rozmiar < static_cast<std::size_t>(glowy) * 2) rozmiar <<= 1;
+  while (rozmiar < static_cast<std::size_t>(kroki) * 2) rozmiar <<= 1;
   wpisy_.assign(rozmiar, Wpis{0, -1, 0});
   maska_ = rozmiar - 1;
   for (int s = 0; s < kSloty; ++s) {
     long n = pierwsza_[s];
     for (std::int32_t c = 1; n >= 0 && n < ile_; ++c) {
-      const unsigned char* t = klucz(n);
-      const void* zero = std::memchr(t, '\0', kDlKlucza + 1);
-      if (zero != nullptr) {
-        const char* k = reinterpret_cast<const char*>(t);
-        const std::size_t dl = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - t);
-        // Only the walk of the key's own slot can stop here, at the first
-        // head of the key in that chain.
-        if (hash(k) == s) {
-          const std::uint32_t h = skrocik(k, dl);
-          if (znajdz(k, dl, h) == nullptr) wstaw(h, static_cast<std::int32_t>(n), c);
-        }
-      }
-      const std::int32_t nast = get32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
-      if (nast == 0 || nast <= n) break;
-      n = nast;
+      const Glowa& x = g[static_cast<std::size_t>(n)];
+      // Only the walk of the key's own slot can stop here, at the first
+      // head of the key in that chain.
+      if (x.slot == s && !wczesniejszy(n, x.skrot, x.dl, g)) wstaw(x.skrot, static_cast<std::int32_t>(n), c);
+      if (x.nast == 0 || x.nast <= n) break;
+      n = x.nast;
     }
   }
 }

@@ -28,6 +28,15 @@ void Mapa::wez(std::vector<unsigned char> bajty, std::size_t rekord) {
   rekordy_ = wlasne_.size() / rekord;
 }
 
+void Mapa::odlozone(std::size_t od, std::size_t ile, std::size_t rekord) const {
+  if (mapa_ == nullptr || ile == 0) return;
+  const std::size_t strona = 4096;
+  std::size_t a = od * rekord, b = (od + ile) * rekord;
+  a = (a + strona - 1) / strona * strona;  // whole pages inside the range only
+  b = b / strona * strona;
+  if (b > a) madvise(static_cast<unsigned char*>(mapa_) + a, b - a, MADV_DONTNEED);
+}
+
 void Mapa::zamknij() {
   if (mapa_ != nullptr) munmap(mapa_, dlugosc_);
   mapa_ = nullptr;

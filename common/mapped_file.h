@@ -24,6 +24,11 @@ class Mapa {
   void wez(std::vector<unsigned char> bajty, std::size_t rekord);
   void zamknij();
 
+  // Tells the system that the bytes of records [od, od + ile) are not
+  // needed soon: mapped pages leave the process's memory and are read
+  // again from the file when next touched. Held bytes stay.
+  void odlozone(std::size_t od, std::size_t ile, std::size_t rekord) const;
+
   const unsigned char* dane() const { return dane_; }
   std::size_t rekordy() const { return rekordy_; }
 
