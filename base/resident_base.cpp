@@ -114,12 +114,13 @@ void Baza::indeksuj() {
   // each head once. Chains of a damaged file may share their tails; past
   // this many steps the index is given up for the walk itself.
   const long budzet = 2 * ile_ + kSloty;
-  long kroki = 0;
+  long kroki = 0;  // heads visited by all the walks
   for (int s = 0; s < kSloty && kroki <= budzet; ++s) {
     long n = pierwsza_[s];
     if (n < 0) continue;
     std::int32_t c = 1;
-    for (; n < ile_ && kroki <= budzet; ++c, ++kroki) {
+    for (; n < ile_ && kroki <= budzet; ++c) {
+      ++kroki;
       const std::int32_t nast = g[static_cast<std::size_t>(n)].nast;
       if (nast == 0 || nast <= n) break;
       n = nast;
@@ -127,6 +128,7 @@ void Baza::indeksuj() {
     lancuch_[s] = c;
   }
   if (kroki > budzet) return;
+  // At most half full, so that every probe ends at an empty entry.
   std::size_t rozmiar = 16;
   while (rozmiar < static_cast<std::size_t>(kroki) * 2) rozmiar <<= 1;
   wpisy_.assign(rozmiar, Wpis{0, -1, 0});
