@@ -241,6 +241,10 @@ def shell3_faults(c):
     c("shell3-3.1-batch-results-not-writable", "Liczba hasel = 2\n\nnie moge otworzyc zbioru wyniki.kep do pisania\n",
       cmd="-b\n", status="255\n", before=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}),
       after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}), ignore="brak$$$.kep\n")
+    # A directory as the text reads as nothing: it counts as missing, and the
+    # batch run fails.
+    c("shell3-3.6-batch-text-is-a-directory", "Liczba hasel = 2\n\nBrak zbioru: tekst \n", cmd="-b\ntekst\n",
+      status="255\n", before=dict(BASE, **{"tekst/x": ""}), after=dict(BASE, **{"tekst/x": ""}))
     # The text named is the results file itself, which the analysis would
     # append to while reading it, for ever.
     c("shell3-3.5-text-is-the-results-file", "Liczba hasel = 2\n\nZbiór wyniki.kep jest zbiorem wyników - nie analizuję\n",
