@@ -115,6 +115,44 @@ class CrashTest : public DictionaryTest {
     modified = 0;
   }
 
+  // The operations of a run of `praca` without a kill, over the files
+  // `poloz` lays out.
+  template <typename P, typename F>
+  std::vector<Krok> przebieg(P poloz, F praca) {
+    poloz();
+    kroki.clear();
+    licznik = 0;
+    plikisonda = &sonda;
+    {
+      Capture out;
+      praca();
+    }
+    plikisonda = nullptr;
+    return kroki;
+  }
+
+  // One run per operation, killed before it; musi(k) are the pairs that
+  // must survive a kill before operation k. Prints the table.
+  template <typename P, typename F, typename M>
+  void tablica(const char* tytul, const std::vector<Krok>& wszystkie, P poloz, F praca, M musi) {
+    std::printf("\nKill table: %s\n", tytul);
+    std::printf("%-3s %-22s %-46s %s\n", "k", "killed before", "left on disk (records)", "next start");
+    for (std::size_t k = 1; k <= wszystkie.size(); ++k) {
+      SCOPED_TRACE("killed before operation " + std::to_string(k));
+      poloz();
+      ASSERT_TRUE(wdziecku(static_cast<int>(k), praca));
+      const std::string zostalo = stan(scratch.dir());
+      const Pary m = musi(k);
+      // At every moment one of the two names holds every pair that must be kept.
+      EXPECT_TRUE(zawiera(zbior(gdzieslow), m) || zawiera(zbior(gdzieslowbak), m)) << zostalo;
+      std::string komunikat;
+      sprawdz(m, &komunikat);
+      const Krok& op = wszystkie[k - 1];
+      std::printf("%-3zu %-22s %-46s %s\n", k, (std::string(kNazwy[static_cast<int>(op.op)]) + " " + op.plik).c_str(),
+                  zostalo.c_str(), krotko(komunikat).c_str());
+    }
+  }
+
   // What the next start said about the leftover.
   static std::string krotko(const std::string& s) {
     if (s.find("Niedokończony zapis") != std::string::npos) return "temporary file removed";
@@ -148,36 +186,12 @@ TEST_F(CrashTest, KilledAtEveryStepOfACommit) {
     if (changeslow()) flushslow();
   };
 
-  poloz();
-  kroki.clear();
-  licznik = 0;
-  plikisonda = &sonda;
-  {
-    Capture out;
-    sesja();
-  }
-  plikisonda = nullptr;
-  const std::vector<Krok> wszystkie = kroki;
+  const std::vector<Krok> wszystkie = przebieg(poloz, sesja);
   ASSERT_GE(wszystkie.size(), 8u);
   Pary razem = stare;
   razem.insert(razem.end(), nowe.begin(), nowe.end());
   EXPECT_TRUE(zawiera(zbior(gdzieslow), razem));
-
-  std::printf("\nKill table: leaving the analyser (3000 old pairs, 50 new)\n");
-  std::printf("%-3s %-22s %-46s %s\n", "k", "killed before", "left on disk (records)", "next start");
-  for (std::size_t k = 1; k <= wszystkie.size(); ++k) {
-    SCOPED_TRACE("killed before operation " + std::to_string(k));
-    poloz();
-    ASSERT_TRUE(wdziecku(static_cast<int>(k), sesja));
-    const std::string zostalo = stan(scratch.dir());
-    // At every moment one of the two names holds every old pair.
-    EXPECT_TRUE(zawiera(zbior(gdzieslow), stare) || zawiera(zbior(gdzieslowbak), stare)) << zostalo;
-    std::string komunikat;
-    sprawdz(stare, &komunikat);
-    std::printf("%-3zu %-22s %-46s %s\n", k,
-                (std::string(kNazwy[static_cast<int>(wszystkie[k - 1].op)]) + " " + wszystkie[k - 1].plik).c_str(),
-                zostalo.c_str(), krotko(komunikat).c_str());
-  }
+  tablica("leaving the analyser (3000 old pairs, 50 new)", wszystkie, poloz, sesja, [&](std::size_t) { return stare; });
   // Not killed: the merge reported success, and the new pairs are kept too.
   poloz();
   ASSERT_FALSE(wdziecku(0, sesja));
@@ -209,16 +223,7 @@ TEST_F(CrashTest, KilledAtEveryStepOfABuildThatMerges) {
     budujbaze();
   };
 
-  poloz();
-  kroki.clear();
-  licznik = 0;
-  plikisonda = &sonda;
-  {
-    Capture out;
-    budowa();
-  }
-  plikisonda = nullptr;
-  const std::vector<Krok> wszystkie = kroki;
+  const std::vector<Krok> wszystkie = przebieg(poloz, budowa);
   std::size_t pierwszykoniec = 0;  // the operation that ends the first commit
   for (std::size_t i = 0; i < wszystkie.size() && pierwszykoniec == 0; ++i)
     if (wszystkie[i].op == Operacja::fsynckatalogu) pierwszykoniec = i + 1;
@@ -226,23 +231,12 @@ TEST_F(CrashTest, KilledAtEveryStepOfABuildThatMerges) {
   Pary razem = stare;
   razem.insert(razem.end(), nowe.begin(), nowe.end());
   EXPECT_TRUE(zawiera(zbior(gdzieslow), razem));
-
-  std::printf("\nKill table: a build that merges twice (3000 old pairs, 2500 new, 2048 in the first merge)\n");
-  std::printf("%-3s %-22s %-46s %s\n", "k", "killed before", "left on disk (records)", "next start");
-  for (std::size_t k = 1; k <= wszystkie.size(); ++k) {
-    SCOPED_TRACE("killed before operation " + std::to_string(k));
-    poloz();
-    ASSERT_TRUE(wdziecku(static_cast<int>(k), budowa));
-    const std::string zostalo = stan(scratch.dir());
-    Pary musi = stare;
-    if (k > pierwszykoniec) musi.insert(musi.end(), pierwsze.begin(), pierwsze.end());
-    EXPECT_TRUE(zawiera(zbior(gdzieslow), musi) || zawiera(zbior(gdzieslowbak), musi)) << zostalo;
-    std::string komunikat;
-    sprawdz(musi, &komunikat);
-    std::printf("%-3zu %-22s %-46s %s\n", k,
-                (std::string(kNazwy[static_cast<int>(wszystkie[k - 1].op)]) + " " + wszystkie[k - 1].plik).c_str(),
-                zostalo.c_str(), krotko(komunikat).c_str());
-  }
+  tablica("a build that merges twice (3000 old pairs, 2500 new, 2048 in the first merge)", wszystkie, poloz, budowa,
+          [&](std::size_t k) {
+            Pary musi = stare;
+            if (k > pierwszykoniec) musi.insert(musi.end(), pierwsze.begin(), pierwsze.end());
+            return musi;
+          });
 }
 
 }  // namespace
