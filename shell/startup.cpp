@@ -212,7 +212,8 @@ int kep99(int argc, char** argv) {
   // The one place where the program ends: whatever is still open is
   // closed, and the status goes to the caller.
   zamknijbaze();
-  if (!koniecpracy) return 0;
+  // A signal caught after the last safe point still ends the run as one.
+  if (!sprawdzsygnal()) return 0;
   if (sygnal != 0) {
     std::fputs("\nOK.\n", ekran);
     std::fflush(ekran);
