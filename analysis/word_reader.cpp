@@ -27,8 +27,18 @@ constexpr Para kPolskie[] = {
 };
 
 // One character of the text; the keyboard goes through the console, which
-// also acts on a terminating signal caught while waiting.
-int czytajz(std::FILE* f, bool kbd) { return kbd ? czytajznak() : std::getc(f); }
+// also acts on a terminating signal caught while waiting. A text file is
+// checked for a pending signal at every character, so that a text without
+// end (a device, a word, comment or note of gigabytes) cannot hold off a
+// signal: it then reads as ended.
+int czytajz(std::FILE* f, bool kbd) {
+  if (kbd) return czytajznak();
+  if (sygnal != 0) {
+    sprawdzsygnal();
+    return EOF;
+  }
+  return std::getc(f);
+}
 
 void echo(int c) {
   if (wynfile != nullptr) std::fputc(c, wynfile);
@@ -63,6 +73,12 @@ int gs(char* word, char* note, std::FILE* stream) {
     // ends words; only a further character makes it overlong.
     if (n == kSlowo && !koniecslowa(c) && c != ' ') {
       zadlugi = true;
+      break;
+    }
+    if (n == kSlowo && c == '[') {
+      // Stored full like an overlong word's, the marker holds the '['; the
+      // note that it opens is read as after any word.
+      if (wynfile != nullptr) std::fprintf(wynfile, "<-%c", c);
       break;
     }
     if (c != EOF && !(c == '\r' && n > 0)) echo(c);

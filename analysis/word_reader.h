@@ -7,7 +7,9 @@
 // '%', '[' or the end of input, and holds at most 30 letters. '%' starts a
 // comment to the end of its line; '[' starts a note up to the next ']'.
 //
-// A word of exactly 30 letters ends like any other word. A longer one is
+// A word of exactly 30 letters ends like any other word; when '[' ends it,
+// the results file gets "<-[" in place of that '[', and the note follows as
+// after any word. A longer one is
 // cut: the results file gets "<-" before its 31st character and the rest of
 // it is passed over; a comment or a note right after it is still read as
 // one (the note then belongs to the word).

@@ -2,7 +2,17 @@
 // every line it reads from the keyboard passes through here, so that a test
 // can capture the one and script the other. Also the seam between the
 // terminating-signal handlers and the main flow: a handler only records the
-// signal; the main flow ends the program at its next safe point.
+// signal; the main flow acts on it at its next safe point.
+//
+// Ending the program. Nothing ends the process from deep inside: whatever
+// decides that the program ends (a safe point that finds a terminating
+// signal, a batch run that cannot do its work) sets koniecpracy, and every
+// loop (the menus, the word loop of the file analysis) returns at once when
+// it finds it set, without doing any further work, up to kep99(), the one
+// place that ends the program: it closes what is open, writes "\nOK.\n"
+// after a signal, and returns the status -1. From the moment koniecpracy is
+// set the console takes no more output, so that the way back up writes
+// nothing that ending the process at once would not have written.
 #pragma once
 
 #include <csignal>
@@ -12,7 +22,8 @@ namespace kep {
 
 extern std::FILE* ekran;       // console output; standard output unless a test redirects it
 extern std::FILE* klawiatura;  // console input; standard input unless a test redirects it
-extern volatile std::sig_atomic_t sygnal;  // terminating signal caught and not yet acted on, 0 if none
+extern volatile std::sig_atomic_t sygnal;  // the terminating signal caught, 0 if none
+extern int koniecpracy;  // 1 once the program is ending (status -1); 0 while it runs
 
 // Formatted writing to the console.
 void pisz(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -21,16 +32,19 @@ void piszznak(int c);
 // Reads one piece of a keyboard line into buf (size bytes): at most size - 1
 // characters, up to and including a newline, as fgets does. Pending console
 // output is written out first. Returns 1 when something was read, 0 at the
-// end of input. A terminating signal that arrives while waiting ends the
-// program (sprawdzsygnal).
+// end of input. A terminating signal that arrives while waiting is acted on
+// (sprawdzsygnal), and the read returns 0 as at the end of input.
 int czytaj(char* buf, int size);
 
-// Reads one keyboard character; EOF at the end of input.
+// Reads one keyboard character; EOF at the end of input or after a
+// terminating signal.
 int czytajznak();
 
-// Safe point: when a terminating signal was caught, writes "\nOK.\n" and ends
-// the process with status -1; normal exit processing writes out the buffered
-// output of every open stream.
-void sprawdzsygnal();
+// Safe point: when a terminating signal was caught, sets koniecpracy; 1 when
+// the program is ending (for a signal now or for any reason before), else 0.
+int sprawdzsygnal();
+// Sets koniecpracy: the program ends with status -1 as soon as its loops
+// have returned.
+void zakoncz();
 
 }  // namespace kep

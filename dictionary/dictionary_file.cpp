@@ -1,5 +1,6 @@
 #include "dictionary/dictionary_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <cstring>
 
 #include "common/console.h"
+#include "common/fileops.h"
 #include "common/files.h"
+#include "common/lock.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
@@ -27,7 +30,7 @@ std::int32_t sizofhas;
 char slowfhaslowa[kSlowRekord];
 char slowopis[22];
 int nowyplik;
-int obrocony;
+int slowzajety;
 char slowdodatki[kSlowDodatki];
 void (*slowsonda)(int n);
 
@@ -93,8 +96,39 @@ void kodujwpis(const Haslo& e, char (&rec)[kSlowRekord]) {
     rec[p++] = e.desc[i];
 }
 
+// The new dictionary being written by an open commit: the temporary file
+// beside the dictionary and the bytes not yet handed to it.
+struct Zapis {
+  int fd = -1;                 // -1 while no commit is open
+  char sciezka[kSciezka + 4];  // prefix + "slow98.tmp"
+  char bufor[1 << 16];
+  std::size_t n = 0;
+  int obroc = 0;               // 1: the dictionary holds records and becomes the backup at the commit
+};
+Zapis zapis;
+
+// The temporary file's path: the dictionary's with ".tmp" for its ".kep".
+void sciezkatmp(char (&out)[kSciezka + 4]) {
+  const std::size_t n = std::strlen(gdzieslow);
+  std::memcpy(out, gdzieslow, n + 1);
+  if (n >= 4 && std::strcmp(gdzieslow + n - 4, ".kep") == 0)
+    std::memcpy(out + n - 4, ".tmp", 5);
+  else
+    std::memcpy(out + n, ".tmp", 5);
+}
+
+int wypchnij() {
+  if (zapis.n == 0) return 1;
+  const int ok = fo_zapisz(zapis.fd, zapis.bufor, zapis.n, zapis.sciezka);
+  zapis.n = 0;
+  return ok;
+}
+
 int zapiszrekord(const char* rec) {
-  return std::fwrite(rec, 1, kSlowRekord, slowfile) == static_cast<std::size_t>(kSlowRekord);
+  if (zapis.n + kSlowRekord > sizeof zapis.bufor && !wypchnij()) return 0;
+  std::memcpy(zapis.bufor + zapis.n, rec, kSlowRekord);
+  zapis.n += kSlowRekord;
+  return 1;
 }
 
 int zapiszwpis(std::int32_t e) {
@@ -146,40 +180,94 @@ int czytajbak(int n, Trzymany& t) {
   return 1;
 }
 
-void cofnijobrot() {
-  if (std::rename(gdzieslowbak, gdzieslow) != 0)
-    pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslowbak, gdzieslow);
+// Size in bytes of a regular file by its path; -1 when there is none.
+long long rozmiar(const char* sciezka) {
+  struct stat st;
+  if (stat(sciezka, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
 }
 
-// After a failed merge write: the new dictionary is removed and the backup,
-// when a rotation made it, becomes the dictionary again.
-void odtworz() {
-  pisz("\nBłąd zapisu słownika %s - nowe hasła pominięte, słownik bez zmian\n", gdzieslow);
-  const int usun = nowyplik;
-  zamknijslow();
-  zamknijbak();
-  if (usun) std::remove(gdzieslow);
-  if (obrocony) cofnijobrot();
-  obrocony = 0;
+// 1 when the backup is a whole dictionary: records, all of them whole.
+int calakopia() {
+  const long long r = rozmiar(gdzieslowbak);
+  return r > 0 && r % kSlowRekord == 0;
 }
 
-// Creates the missing dictionary empty, open for writing.
+void ucietyikopia() {
+  pisz("\nSłownik %s jest ucięty - cała poprzednia wersja jest w %s: przywróć ją (skopiuj na %s) albo usuń; "
+       "do tego czasu nowe hasła nie będą zapisywane\n",
+       gdzieslow, gdzieslowbak, gdzieslow);
+}
+
+// A dictionary whose size is no whole number of records (cut short by a
+// crash or a full disk of an earlier program, or by a copy) is reported:
+// with a whole backup beside it, that backup is what holds its pairs.
+void sprawdzciecie(long long r) {
+  if (r < 0 || r % kSlowRekord == 0) return;
+  if (calakopia())
+    ucietyikopia();
+  else
+    pisz("\nSłownik %s jest ucięty - część hasła na końcu pominięta\n", gdzieslow);
+}
+
+// Under the base lock: the temporary file of a killed merge. With the
+// dictionary in its place it is a merge that never reported success (the
+// dictionary is moved only after the new one was written whole and made
+// durable), and it is removed; without the dictionary it is the whole new
+// dictionary, between the two renames of a commit, and it takes its place.
+void odzyskaj() {
+  char tmp[kSciezka + 4];
+  sciezkatmp(tmp);
+  if (!zwykly(tmp)) return;
+  struct stat st;
+  if (stat(gdzieslow, &st) != 0 && errno == ENOENT) {
+    if (fo_przemianuj(tmp, gdzieslow)) {
+      fo_fsynckatalogu(gdzieslow);
+      pisz("\nSłownik %s odtworzony z przerwanego zapisu\n", gdzieslow);
+    }
+    return;
+  }
+  if (fo_usun(tmp)) pisz("\nNiedokończony zapis słownika %s usunięty - słownik bez zmian\n", tmp);
+}
+
+// Before the dictionary is opened: a leftover of a killed merge is dealt
+// with. The temporary file may also be one that another process is writing
+// now: it is left alone unless the base lock is free at once, or the
+// dictionary is missing (then this process waits for the lock).
+void przygotuj() {
+  char tmp[kSciezka + 4];
+  sciezkatmp(tmp);
+  if (!zwykly(tmp)) return;
+  struct stat st;
+  const bool brak = stat(gdzieslow, &st) != 0 && errno == ENOENT;
+  if ((brak ? zablokujbaze() : sprobujbaze()) != 1) return;
+  odzyskaj();
+  odblokujbaze();
+}
+
+// Creates the missing dictionary empty, under the base lock, and opens it
+// for lookups.
 void utworz() {
-  slowfile = std::fopen(gdzieslow, "w");
+  slowfil = 0;
+  slowfile = nullptr;
+  if (zablokujbaze() == -1) return;
+  const int fd = fo_otworz(gdzieslow, O_WRONLY | O_CREAT, 0666);
+  if (fd >= 0) {
+    close(fd);
+    slowfile = std::fopen(gdzieslow, "rb");
+  }
+  odblokujbaze();
   if (slowfile == nullptr) {
-    slowfil = 0;
     pisz("\nNie mogę utworzyć słownika %s\n", gdzieslow);
     return;
   }
   slowfil = 1;
-  nowyplik = 1;
 }
 
 // Opens the dictionary for reading: 1 when open, 0 when it does not exist
 // (nothing said), -1 after a message when it exists but cannot be opened.
 int otworz() {
   zamknijslow();
-  obrocony = 0;
   errno = 0;
   slowfile = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
   if (slowfile != nullptr) {
@@ -189,6 +277,96 @@ int otworz() {
   if (errno == ENOENT) return 0;
   pisz("\nNie mogę otworzyć słownika %s\n", gdzieslow);
   return -1;
+}
+
+// Under the base lock: opens the commit of a new dictionary. The merge will
+// read the dictionary as it is now (another process may have merged into it
+// since it was opened for lookups) and write the temporary file. 1 when
+// both are open; 0 after a message, with nothing changed.
+int zacznij() {
+  odzyskaj();
+  if (niezwykly(gdzieslow) || niezwykly(gdzieslowbak)) {
+    pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslow, gdzieslowbak);
+    return 0;
+  }
+  errno = 0;
+  std::FILE* zrodlo = std::fopen(gdzieslow, "rb");
+  long n = 0;
+  long long r = 0;
+  if (zrodlo == nullptr && errno != ENOENT) {
+    pisz("\nNie mogę otworzyć słownika %s\n", gdzieslow);
+    return 0;
+  }
+  if (zrodlo != nullptr) {
+    n = liczrekordy(zrodlo);
+    struct stat st;
+    r = fstat(fileno(zrodlo), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    // Counting the dictionary as empty would drop its records from the merge.
+    if (n < 0 || r < 0) {
+      pisz("Cos nie tak\n");
+      std::fclose(zrodlo);
+      return 0;
+    }
+    // A cut dictionary never replaces a whole backup.
+    if (r % kSlowRekord != 0 && calakopia()) {
+      ucietyikopia();
+      std::fclose(zrodlo);
+      return 0;
+    }
+  }
+  sciezkatmp(zapis.sciezka);
+  const int fd = fo_otworz(zapis.sciezka, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    pisz("\nNie mogę utworzyć słownika %s\n", gdzieslow);
+    if (zrodlo != nullptr) std::fclose(zrodlo);
+    return 0;
+  }
+  zamknijbak();
+  zamknijslow();
+  slowbakfile = zrodlo;
+  slowbak = zrodlo != nullptr ? 1 : 0;
+  slowcurrentsize = static_cast<std::int32_t>(n);
+  zapis.fd = fd;
+  zapis.n = 0;
+  // An empty dictionary holds nothing the backup should keep instead of
+  // what it holds.
+  zapis.obroc = r > 0;
+  nowyplik = 1;
+  return 1;
+}
+
+// Closes the commit's temporary file (removing it unless kept) and its
+// source, and gives up the commit's take of the base lock.
+void zamknijzapis(bool usun) {
+  if (zapis.fd >= 0) close(zapis.fd);
+  zapis.fd = -1;
+  zapis.n = 0;
+  if (usun) fo_usun(zapis.sciezka);
+  zamknijbak();
+  nowyplik = 0;
+  odblokujbaze();
+}
+
+// The end of a commit whose temporary file holds the whole new dictionary,
+// made durable: the dictionary becomes the backup (the older backup is
+// replaced), the new one the dictionary, and the directory is synced. At
+// every moment one of the two names holds a whole dictionary with every
+// pair: the dictionary until the first rename, then the backup.
+int zatwierdz(bool* zostaw) {
+  *zostaw = false;
+  if (zapis.obroc && !fo_przemianuj(gdzieslow, gdzieslowbak)) {
+    pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslow, gdzieslowbak);
+    return 0;
+  }
+  if (!fo_przemianuj(zapis.sciezka, gdzieslow)) {
+    // The dictionary goes back; should that fail too, the new one stays
+    // for the next start to put in place.
+    if (zapis.obroc && !fo_przemianuj(gdzieslowbak, gdzieslow)) *zostaw = true;
+    pisz("\nNie mogę przenieść słownika %s do %s\n", zapis.sciezka, gdzieslow);
+    return 0;
+  }
+  fo_fsynckatalogu(gdzieslow);
+  return 1;
 }
 
 }  // namespace
@@ -219,17 +397,19 @@ void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDoda
 }
 
 void slowstart() {
+  przygotuj();
   switch (otworz()) {
     case 1:
       if (!batch) pisz("Jest słownik - moment ...\n");
       nowyslow = 0;
+      if (!calakopia()) sprawdzciecie(rozmiar(gdzieslow));
       if (!changeslow()) bezslow = 1;
       break;
     case 0:
+      // The commit at the end of the build makes the dictionary.
       pisz("Nowy słownik\n");
       nowyslow = 1;
-      utworz();
-      if (slowfil != 1) bezslow = 1;
+      if (!changeslow()) bezslow = 1;
       break;
     default:
       bezslow = 1;
@@ -240,6 +420,7 @@ void slowstart() {
 
 void slowstart1() {
   slowcurrentsize = 0;
+  przygotuj();
   switch (otworz()) {
     case 1: {
       nowyslow = 0;
@@ -253,6 +434,7 @@ void slowstart1() {
       pisz("Liczba hasel = %ld\n", n);
       if (nieuporzadkowany(slowfile, slowcurrentsize))
         pisz("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n", gdzieslow);
+      sprawdzciecie(rozmiar(gdzieslow));
       otwartyslownik().otworz(fileno(slowfile));
       break;
     }
@@ -282,58 +464,31 @@ int otworzslow() {
 }
 
 int changeslow() {
-  // The streams stay open until the new pair of files is ready, so that a
-  // rotation that fails leaves everything as it was.
-  if (slowfil == 1 && slowfile != nullptr) std::fflush(slowfile);
-  if (niezwykly(gdzieslow) || std::rename(gdzieslow, gdzieslowbak) != 0) {
-    pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslow, gdzieslowbak);
+  slowzajety = 0;
+  porzucslow();
+  // The lookup streams stay open until the commit is ready, so that one
+  // that cannot start leaves everything as it was.
+  const int z = zablokujbaze();
+  if (z != 1) {
+    slowzajety = z == 0;
     return 0;
   }
-  std::FILE* nowy = std::fopen(gdzieslow, "w");
-  if (nowy == nullptr) {
-    pisz("\nNie mogę utworzyć słownika %s\n", gdzieslow);
-    cofnijobrot();
-    return 0;
-  }
-  std::FILE* bak = std::fopen(gdzieslowbak, "r");
-  long n = -1;
-  if (bak == nullptr) {
-    pisz("\nNie mogę otworzyć kopii słownika %s\n", gdzieslowbak);
-  } else {
-    n = liczrekordy(bak);
-    // Counting the backup as empty would drop its records from the merge.
-    if (n < 0) pisz("Cos nie tak\n");
-  }
-  if (n < 0) {
-    if (bak != nullptr) std::fclose(bak);
-    std::fclose(nowy);
-    std::remove(gdzieslow);
-    cofnijobrot();
-    return 0;
-  }
-  zamknijbak();
-  zamknijslow();
-  slowfile = nowy;
-  slowfil = 1;
-  nowyplik = 1;
-  slowbakfile = bak;
-  slowbak = 1;
-  obrocony = 1;
-  slowcurrentsize = static_cast<std::int32_t>(n);
-  return 1;
+  if (zacznij()) return 1;
+  odblokujbaze();
+  return 0;
 }
 
 int mergesl() {
-  if (slowfil != 1 || slowfile == nullptr || !nowyplik) {
+  if (zapis.fd < 0) {
     cleanslow();
     return 0;
   }
   int ok = 1;
   std::int32_t e = pierwszy();
-  if (nowyslow == 1) {
-    for (; ok && e >= 0; e = nastepny(e)) ok = zapiszwpis(e);
-    nowyslow = 0;
-  } else {
+  // A new dictionary is merged like any other: its source is the dictionary
+  // as the commit found it, empty or missing when nothing else made it.
+  nowyslow = 0;
+  {
     const std::int32_t S = slowcurrentsize < 0 ? 0 : slowcurrentsize;
     if (S > 0 && (slowbak != 1 || slowbakfile == nullptr)) ok = 0;
     Trzymany t;
@@ -363,28 +518,45 @@ int mergesl() {
     }
     for (; ok && e >= 0; e = nastepny(e)) ok = zapiszwpis(e);
   }
-  if (ok && (std::fflush(slowfile) != 0 || std::ferror(slowfile))) ok = 0;
+  // The new dictionary reaches the disk whole before any name changes.
+  ok = ok && wypchnij() && fo_fsync(zapis.fd, zapis.sciezka);
   cleanslow();
-  if (!ok) odtworz();
+  if (!ok) {
+    zamknijzapis(true);
+    pisz("\nBłąd zapisu słownika %s - nowe hasła pominięte, słownik bez zmian\n", gdzieslow);
+    return 0;
+  }
+  close(zapis.fd);
+  zapis.fd = -1;
+  zamknijbak();  // the source is read; the commit moves it by its name
+  bool zostaw;
+  ok = zatwierdz(&zostaw);
+  zamknijzapis(!ok && !zostaw);
   return ok;
 }
 
 int flushslow() {
-  int ok = mergesl();
-  if (slowfil == 1 && slowfile != nullptr) {
-    const int zamkniety = std::fclose(slowfile) == 0;
-    slowfile = nullptr;
-    slowfil = 0;
-    if (ok && !zamkniety) {
-      nowyplik = 1;  // the file just closed is the half-written one
-      odtworz();
-      ok = 0;
-    }
-  }
-  slowfile = nullptr;
-  slowfil = 0;
-  nowyplik = 0;
+  const int ok = mergesl();
+  zamknijslow();
   return ok;
+}
+
+void porzucslow() {
+  if (zapis.fd >= 0) zamknijzapis(true);
+}
+
+void usunpustyslow() {
+  if (slowfil != 1 || slowfile == nullptr) return;
+  struct stat mam;
+  const bool pusty = fstat(fileno(slowfile), &mam) == 0 && S_ISREG(mam.st_mode) && mam.st_size == 0;
+  zamknijslow();
+  if (!pusty || zablokujbaze() != 1) return;
+  // Only the very file opened, still empty: another process may have merged
+  // a new dictionary into its place meanwhile.
+  struct stat jest;
+  if (stat(gdzieslow, &jest) == 0 && jest.st_dev == mam.st_dev && jest.st_ino == mam.st_ino && jest.st_size == 0)
+    fo_usun(gdzieslow);
+  odblokujbaze();
 }
 
 void wczytaj(int n) {

@@ -28,14 +28,41 @@
 // description runs to the next blank or NUL and is cut to 21 characters
 // (slowopis), the additions run to the NUL and are cut to 15 (slowdodatki).
 //
+// Writing: the commit of a new dictionary. The dictionary is never written
+// in place. Under the lock of the base directory (common/lock.h) a commit
+// reads the dictionary as it is at that moment and writes its merge with
+// the working table into the temporary file "slow98.tmp" beside it, writes
+// it out and fsyncs it; only then the dictionary is renamed to the backup
+// "slownik.bak" (replacing the older backup) and the temporary file to the
+// dictionary, and the directory is fsynced. At every moment one of the two
+// names holds a whole dictionary with every pair whose merge reported
+// success. An empty dictionary is not moved to the backup: the backup keeps
+// the older pairs.
+//
+// What a killed commit leaves is put right by the next start (or commit),
+// under the lock: a temporary file beside the dictionary is a merge that
+// never reported success and is removed ("Niedokończony zapis słownika ...
+// usunięty - słownik bez zmian"); a temporary file without the dictionary
+// (killed between the two renames) is the whole new dictionary and takes
+// its place ("Słownik ... odtworzony z przerwanego zapisu").
+//
+// A dictionary whose size is no whole number of records is cut; it is
+// reported when it is opened, and while a whole backup lies beside it, it
+// is never moved over that backup: no commit starts, and the message tells
+// the user to restore the backup (copy it onto the dictionary) or remove
+// it. Without a whole backup the cut dictionary is merged as it is: its
+// whole records and the new pairs.
+//
 // Failures. A dictionary that exists but cannot be opened is never replaced
 // by an empty one; a name that is not a regular file (a directory, a named
-// pipe) counts as such a dictionary and is never rotated. A rotation that cannot complete is undone, so the
-// dictionary stays where and what it was. A merge whose writing fails
-// removes the half-written dictionary and renames the backup back: the
-// dictionary then holds what it held before the rotation (the new pairs are
-// lost, with a message). Rotation and merge always run to their end; they
-// never stop for a terminating signal.
+// pipe) counts as such a dictionary and is never rotated. A commit that
+// cannot start (the base directory held by another process for longer than
+// a writer waits, a dictionary or backup name that is no regular file, the
+// temporary file not created) changes nothing. A merge whose writing fails
+// (a full disk, the file-size limit) removes the temporary file: the
+// dictionary stays what it was (the new pairs are lost, with a message).
+// Rotation and merge always run to their end; they never stop for a
+// terminating signal.
 #pragma once
 
 #include <cstdint>
@@ -60,17 +87,20 @@ extern std::int32_t sizofhas;         // record size, 47
 extern char slowfhaslowa[kSlowRekord];  // the record read last; after the split its headword
 extern char slowopis[22];             // its description
 extern char slowdodatki[kSlowDodatki];  // its additions, or "?" for a hit in the working table
-extern int nowyplik;                  // 1 while slowfile is a dictionary created empty here, for a merge to fill; only such a file is merged into or removed after a failed merge
-extern int obrocony;                  // 1 while the backup holds the dictionary as it was before slowfile was created; a failed merge renames it back
+extern int nowyplik;                  // 1 while a commit is open: the merge's source open as slowbakfile, the temporary file for the new dictionary
+extern int slowzajety;                // 1 when the last changeslow could not start because another process held the base directory
 extern void (*slowsonda)(int n);      // test seam: told each record number wczytaj is asked for; null in the program
 
 // Opens the dictionary for a base build with dictionary writing on: a
-// missing one is created ("Nowy słownik"), an existing one rotated at once.
-// When the dictionary can be neither opened nor rotated, dictionary writing
-// is turned off (bezslow = 1) after a message. Empties the working table.
+// commit is opened at once ("Nowy słownik" when there is no dictionary yet,
+// which the commit then makes). When the dictionary can be neither opened
+// nor its commit started, dictionary writing is turned off (bezslow = 1)
+// after a message. Empties the working table.
 void slowstart();
 // Opens the dictionary for lookups on entering the analyser menu and reports
-// its record count; a missing one is created empty. A dictionary whose
+// its record count; a missing one is created empty (under the base lock).
+// A leftover of a killed commit is put right first; a cut dictionary is
+// reported. A dictionary whose
 // records are out of order (edited by hand) is reported, since the
 // bisection may not find all its pairs; it is used as it is.
 void slowstart1();
@@ -78,19 +108,29 @@ void slowstart1();
 // slowcurrentsize, nowyslow = 0). 0 when it cannot be opened: then no
 // record is read.
 int otworzslow();
-// Rotation: the dictionary becomes the backup (replacing an older one) and a
-// new empty dictionary is open for writing; slowcurrentsize is the backup's
-// record count. Returns 1 on success; 0 after a message when the dictionary
-// could not be moved, the new one not created or the backup not opened, the
-// dictionary then being left as it was.
+// Opens a commit: takes the base lock (waiting as common/lock.h says), opens
+// the dictionary as it is now as the merge's source (slowbakfile, its count
+// in slowcurrentsize) and creates the temporary file; the lookup stream is
+// closed. Returns 1 on success; 0 when the commit cannot start (after a
+// message; slowzajety tells a lock held elsewhere), everything then being
+// left as it was.
 int changeslow();
-// Writes the merge of the backup and the working table into slowfile and
-// empties the table. 1 on success; 0 when slowfile is not a new dictionary
-// open for writing (nothing written), or after a failed write (see
-// Failures above).
+// Writes the merge of the source and the working table into the temporary
+// file, makes it durable and puts it in place (the dictionary becomes the
+// backup), then ends the commit; empties the table. 1 on success; 0 when no
+// commit is open (nothing written), or after a failure, the dictionary then
+// being what it was (see above).
 int mergesl();
-// mergesl, then closes the dictionary; 1 when all of it reached the file.
+// mergesl, then closes the dictionary's stream; 1 when the new dictionary
+// is in place.
 int flushslow();
+// Abandons an open commit: the temporary file is removed, the lock given
+// up. Nothing when none is open.
+void porzucslow();
+// Leaving the analyser without confirmations: closes the dictionary and,
+// when the file opened is empty and still the dictionary, removes it, under
+// the base lock.
+void usunpustyslow();
 // Reads record n and splits it into slowfhaslowa, slowopis, slowdodatki. A
 // record that cannot be read (or only in part) leaves what the buffer held.
 void wczytaj(int n);

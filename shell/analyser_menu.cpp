@@ -1,5 +1,8 @@
 #include "shell/analyser_menu.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +13,7 @@
 #include "base/resident_base.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "common/lock.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -44,19 +48,21 @@ void kandydat(Analiza& a, int slowonly) {
 }
 
 // Leaves the menu: merges the visit's confirmations, or removes a dictionary
-// that was created empty on entry, and closes the base.
+// that was created empty on entry, and closes the base. When another process
+// holds the base directory for longer than a writer waits, the menu is not
+// left and the confirmations stay pending for the next "/" (unless the input
+// has ended).
 void wyjdz() {
   if (modified == 1) {
     if (!batch) pisz(" - moment ... \n");
-    if (changeslow()) flushslow();
-  } else if (slowfil == 1 && slowfile != nullptr) {
-    std::fseek(slowfile, 0, SEEK_END);
-    long size = std::ftell(slowfile);
-    otwartyslownik().zamknij();
-    std::fclose(slowfile);
-    slowfile = nullptr;
-    slowfil = 0;
-    if (size == 0) std::remove(gdzieslow);
+    if (changeslow()) {
+      flushslow();
+    } else if (slowzajety && !koniecwejscia && !sprawdzsygnal()) {
+      pisz("\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n");
+      return;
+    }
+  } else {
+    usunpustyslow();
   }
   DAL = 0;
   zamknijbaze();
@@ -122,8 +128,30 @@ static std::FILE* otworzwynik(const char* name, const char* mode) {
   return niezwykly(name) ? nullptr : std::fopen(name, mode);
 }
 
+// The results file, locked for this command: "w" empties it once the lock
+// is held, so that a run that waits does not empty another's results.
+// *zajety is 1 when the lock was not had (said by the lock).
+static std::FILE* otworzwyniklock(const char* mode, int* zajety) {
+  *zajety = 0;
+  const char* name = "wyniki.kep";
+  if (niezwykly(name)) return nullptr;
+  const bool pusty = mode[0] == 'w';
+  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (pusty ? 0 : O_APPEND), 0666);
+  if (fd < 0) return nullptr;
+  if (zablokujplik(fd, name) != 1 || (pusty && ftruncate(fd, 0) != 0)) {
+    *zajety = 1;
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, mode);
+  if (f == nullptr) close(fd);
+  return f;
+}
+
 int otworzwyniki(const char* mode) {
-  wynfile = otworzwynik("wyniki.kep", mode);
+  int zajety;
+  wynfile = otworzwyniklock(mode, &zajety);
+  if (zajety) return 0;
   brakfile = otworzwynik("brak$$$.kep", mode);
   if (wynfile != nullptr && brakfile != nullptr) return 1;
   pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
@@ -211,15 +239,20 @@ void menuanalizy() {
   slowstart1();
   if (DAL == 0) {
     zamknijbaze();
-    if (batch) batchpom = 1;
+    if (batch) {
+      // A batch run whose base cannot be used has failed.
+      batchpom = 1;
+      zakoncz();
+    }
     return;
   }
-  while (DAL == 1) {
+  while (DAL == 1 && !koniecpracy) {
     if (batch)
       strcopy(batchpom == 0 ? "f" : "/", mcakey);
     else
       czytajmenu("KEP99 analiza> ", mcakey);
     while (!wybor("?/kafpszb", mcakey[0])) czytajmenu("KEP99 analiza> ", mcakey);
+    if (koniecpracy) break;
     switch (mcakey[0]) {
       case '?':
         printm3();

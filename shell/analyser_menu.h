@@ -22,7 +22,10 @@ void piszblok(const Analiza& a);
 void piszpustyblok();
 // Opens both results files with mode, refusing names that are no regular
 // file (a named pipe there would wait for ever); 0 after a message when one of them
-// cannot be opened (then neither is left open).
+// cannot be opened (then neither is left open). The results file is locked
+// until it is closed, so that two runs in one working directory do not mix
+// their blocks; a run that finds it locked waits (common/lock.h) and gives
+// up with 0 after the wait allowed.
 int otworzwyniki(const char* mode);
 // Closes the results file and the unrecognised-forms file; 0 after a message
 // when what was written to one of them did not all reach it.

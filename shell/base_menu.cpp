@@ -13,6 +13,7 @@
 #include "base/source_reader.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "common/lock.h"
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/startup.h"
@@ -75,11 +76,20 @@ void budujbaze() {
     return;
   }
   pisz("czytanie ze zbioru     : %s\n", gdzieitok);
+  // The build writes the base files and the dictionary: one writer at a
+  // time in the base directory.
+  if (zablokujbaze() != 1) {
+    std::fclose(Infile);
+    Infile = nullptr;
+    sprawdzsygnal();
+    return;
+  }
   Bazafile = niezwykly(gdziebaza) ? nullptr : std::fopen(gdziebaza, "w+");
   if (Bazafile == nullptr) {
     pisz("\nnie moge otworzyc zbioru %s do pisania.", gdziebaza);
     std::fclose(Infile);
     Infile = nullptr;
+    odblokujbaze();
     return;
   }
   Bazafil = 1;
@@ -104,15 +114,17 @@ void budujbaze() {
   zamknijbaze();
   std::fclose(Infile);
   Infile = nullptr;
+  odblokujbaze();
   sprawdzsygnal();
 }
 
 void menubazy() {
   printm2();
   DAL = 1;
-  while (DAL == 1) {
+  while (DAL == 1 && !koniecpracy) {
     czytajmenu("KEP99 baza> ", mcakey);
     while (!wybor("?/idbs", mcakey[0])) czytajmenu("KEP99 baza> ", mcakey);
+    if (koniecpracy) break;
     switch (mcakey[0]) {
       case '?':
         printm2();

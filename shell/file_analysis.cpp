@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
@@ -105,17 +104,38 @@ void czasstop(const char* tytul) {
        static_cast<double>(buf2.tms_stime - buf1.tms_stime) / 100.0);
 }
 
-void analizapliku() {
+namespace {
+
+// A failure that ends a batch run; interactively the command just ends.
+int niepowodzenie() {
+  if (!batch) return 0;
+  zakoncz();
+  return -1;
+}
+
+// 1 when the stream is open on a directory, which reads as nothing.
+bool katalog(std::FILE* f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int analizapliku() {
   if (batch && plikwsadowy != nullptr && dlugosc(plikwsadowy, kNazwaWsad) >= static_cast<std::size_t>(kNazwaWsad)) {
     pisz("\nZa długa nazwa pliku z tekstem.\n");
-    std::exit(-1);
+    return niepowodzenie();
   }
   nazwa();
+  if (koniecpracy) return -1;
   Infile = std::fopen(filename, "r");
+  if (Infile != nullptr && katalog(Infile)) {
+    std::fclose(Infile);
+    Infile = nullptr;
+  }
   if (Infile == nullptr) {
     pisz("\nBrak zbioru: %s \n", filename);
-    if (batch) std::exit(-1);
-    return;
+    return niepowodzenie();
   }
   Infi = 1;
   bool dalej = otworzwyniki("a");
@@ -130,14 +150,12 @@ void analizapliku() {
     std::fclose(Infile);
     Infile = nullptr;
     Infi = 0;
-    if (batch) std::exit(-1);
-    return;
+    return niepowodzenie();
   }
   alarm(20);
   ileform = ilezlych = ilewlasnych = 0;
   czasstart();
   std::fflush(ekran);
-  std::setvbuf(ekran, nullptr, _IONBF, 0);
 
   Analiza& a = analizasesji();
   bloki().wyczysc();
@@ -145,12 +163,21 @@ void analizapliku() {
   int koniec;
   do {
     koniec = gs(INFORM, nawias, Infile);
+    // A terminating signal met while reading ends the run at once, the word
+    // that it cut unanalysed.
+    if (sprawdzsygnal()) break;
     slowo(a, blok);
     kropka();
-    sprawdzsygnal();
-  } while (koniec != -1);
+  } while (koniec != -1 && !sprawdzsygnal());
 
   alarm(0);
+  if (koniecpracy) {
+    zamknijwyniki();
+    std::fclose(Infile);
+    Infile = nullptr;
+    Infi = 0;
+    return -1;
+  }
   pisz("\n");
   const int zapisane = zamknijwyniki();
   pisz("\nZanalizowano %ld form.\n", ileform);
@@ -161,9 +188,10 @@ void analizapliku() {
   std::fclose(Infile);
   Infile = nullptr;
   Infi = 0;
-  // Results that did not all reach the disk are a failed run.
-  if (batch && !zapisane) std::exit(-1);
   if (batch) batchpom = 1;
+  // Results that did not all reach the disk are a failed run.
+  if (!zapisane) return niepowodzenie();
+  return 1;
 }
 
 }  // namespace kep

@@ -25,7 +25,10 @@ extern long lrzecz1, lrzecz2;  // elapsed-time readings at the start and the end
 
 long czasstart();
 void czasstop(const char* tytul);
-// The command "f".
-void analizapliku();
+// The command "f". Returns 1 when the text was analysed; 0 when it was not,
+// after a message (interactive: back to the prompt); -1 when the program is
+// to end (koniecpracy set): a batch run that failed (no text, results that
+// cannot be written) or a terminating signal.
+int analizapliku();
 
 }  // namespace kep

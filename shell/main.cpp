@@ -1,10 +1,4 @@
 // kep99: a console morphological analyser for Polish.
-#include <cstdio>
-#include <cstdlib>
-
 #include "shell/startup.h"
 
-int main(int argc, char** argv) {
-  int status = kep::kep99(argc, argv);
-  std::exit(status);
-}
+int main(int argc, char** argv) { return kep::uruchom(argc, argv); }

@@ -27,6 +27,7 @@ char cakey[10];
 char mcakey[10];
 int DAL;
 const char* plikwsadowy;
+int koniecwejscia;
 
 namespace {
 
@@ -82,7 +83,8 @@ void poczatek() {
   sspec = 0;
   sizofhas = 47;
   nowyplik = 0;
-  obrocony = 0;
+  koniecpracy = 0;
+  koniecwejscia = 0;
   sizofrekord = 112;
   pointfree = 0;
   slowfree = 0;
@@ -111,6 +113,7 @@ void kropka() {
 int wybor(const char* klawisze, char c) { return c != '\0' && std::strchr(klawisze, c) != nullptr; }
 
 void zamknijbaze() {
+  porzucslow();
   otwartyslownik().zamknij();
   otwartabaza().zamknij();
   zamknij(slowfile, slowfil);
@@ -129,7 +132,10 @@ void printm1() {
 
 void czytajmenu(const char* prompt, char* buf) {
   pisz("%s", prompt);
-  if (!czytaj(buf, 10)) strcopy("/", buf, 10);
+  if (!czytaj(buf, 10)) {
+    strcopy("/", buf, 10);
+    koniecwejscia = 1;
+  }
 }
 
 int kep99(int argc, char** argv) {
@@ -145,6 +151,9 @@ int kep99(int argc, char** argv) {
   instaluj(SIGINT, konczprace, false);
   instaluj(SIGQUIT, konczprace, false);
   instaluj(SIGTERM, konczprace, false);
+  // A write beyond the file-size limit then fails as on a full disk, and
+  // is reported where it fails, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   poczatek();
   specini();
 
@@ -168,12 +177,13 @@ int kep99(int argc, char** argv) {
     printm1();
   }
 
-  while (DALEJ == 1) {
+  while (DALEJ == 1 && !koniecpracy) {
     if (batch)
       strcopy(batchpom == 0 ? "a" : "/", cakey);
     else
       czytajmenu("KEP99> ", cakey);
     while (!wybor("?/aib", cakey[0])) czytajmenu("KEP99> ", cakey);
+    if (koniecpracy) break;
     switch (cakey[0]) {
       case '/':
         if (!batch) pisz(" - moment ... \n");
@@ -194,8 +204,23 @@ int kep99(int argc, char** argv) {
     }
   }
 
+  // The one place where the program ends: whatever is still open is
+  // closed, and the status goes to the caller.
   zamknijbaze();
-  return 0;
+  // A signal caught after the last safe point still ends the run as one.
+  if (!sprawdzsygnal()) return 0;
+  if (sygnal != 0) {
+    std::fputs("\nOK.\n", ekran);
+    std::fflush(ekran);
+  }
+  return -1;
+}
+
+int uruchom(int argc, char** argv) {
+  // Standard output is unbuffered from the start, before anything is
+  // written to it, so that the progress dots and marks show at once.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  return kep99(argc, argv);
 }
 
 }  // namespace kep

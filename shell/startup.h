@@ -11,6 +11,7 @@ extern char cakey[10]; // the last main-menu line
 extern char mcakey[10];  // the last line of the base or analyser menu
 extern int DAL;        // 1 while the base or analyser menu runs
 extern const char* plikwsadowy;  // batch mode: the text named on the command line, or null
+extern int koniecwejscia;  // 1 once a menu met the end of standard input
 
 // Fills the six path buffers from prefix; 0 when it does not fit them.
 int ustawsciezki(const char* prefix);
@@ -24,14 +25,20 @@ void wypiszznak(int sig);
 void kropka();
 void printm1();
 // Reads one menu line into buf (10 bytes) after writing prompt; at the end of
-// input buf becomes "/", so every menu ends as its "/" command does.
+// input buf becomes "/", so every menu ends as its "/" command does. After a
+// terminating signal buf is "/" too, with koniecpracy set: the menus then
+// return without acting on it.
 void czytajmenu(const char* prompt, char* buf);
 // 1 when c is one of the menu's command characters (never for NUL).
 int wybor(const char* klawisze, char c);
 // Closes whichever of the dictionary, its backup, the record file and the
 // hash file are open, in that order, and clears their flags.
 void zamknijbaze();
-// The whole program.
+// The whole program; returns its exit status (0, or -1 when it ended for a
+// signal or a failure that ends it). The one place where it ends.
 int kep99(int argc, char** argv);
+// The process's entry: standard output made unbuffered before any output,
+// then kep99.
+int uruchom(int argc, char** argv);
 
 }  // namespace kep

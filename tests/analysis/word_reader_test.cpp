@@ -92,7 +92,9 @@ TEST(GsTest, ReadsWordsNotesCommentsAndEchoesTheText) {
        k30 + "\nala\n"},
       {"30 letters and a comment", k30 + "%x y\nala\n", {{k30, "", 0}, {"", "", 0}, {"ala", "", 0}, {"", "", -1}},
        k30 + "%%x y\nala\n"},
-      {"30 letters and a note", k30 + "[+]\n", {{k30, "+", 0}, {"", "", 0}, {"", "", -1}}, k30 + "[+]\n\n"},
+      // The '[' after 30 stored letters stands in the marker; the note is
+      // read whole.
+      {"30 letters and a note", k30 + "[+]\n", {{k30, "+", 0}, {"", "", 0}, {"", "", -1}}, k30 + "<-[+]\n\n"},
       {"30 letters at the end", k30, {{k30, "", -1}}, k30},
       {"31st character a non-letter", k30 + ".x y\n", {{k30, "", 0}, {"y", "", 0}, {"", "", -1}},
        k30 + "<-.x y\n"},

@@ -27,8 +27,8 @@ void sonda(int n) { proby.push_back(n); }
 
 using DictionaryFileTest = DictionaryTest;
 
-// Rotates an existing dictionary holding `backup`, as leaving the analyser
-// menu does, and adds `chain` to the working table.
+// Opens the commit of an existing dictionary holding `backup`, as leaving
+// the analyser menu does, and adds `chain` to the working table.
 void prepare(const Teksty& backup, const std::vector<std::pair<const char*, const char*>>& chain) {
   writefile(gdzieslow, recs(backup));
   nowyslow = 0;
@@ -172,7 +172,8 @@ TEST_F(DictionaryFileTest, NewDictionaryMergeWritesTheTable) {
   slowstart();
   EXPECT_EQ(out.text(), "Nowy słownik\n");
   EXPECT_EQ(nowyslow, 1);
-  ASSERT_TRUE(exists(gdzieslow));
+  EXPECT_EQ(nowyplik, 1);  // the commit that makes it is open
+  EXPECT_FALSE(exists(gdzieslow));
   ASSERT_EQ(dosl("kot", "s2"), 1);
   ASSERT_EQ(dosl("ala", "x"), 1);
   ASSERT_EQ(flushslow(), 1);
@@ -237,18 +238,92 @@ TEST_F(DictionaryFileTest, EveryMergedPairIsFoundLater) {
   }
 }
 
-TEST_F(DictionaryFileTest, RotationReplacesTheOlderBackup) {
-  writefile(gdzieslow, recs({"ala x", "kot s1"}) + "ab");
+// A commit leaves every name as it is until the new dictionary is whole in
+// its temporary file; then the dictionary becomes the backup, replacing the
+// older one.
+TEST_F(DictionaryFileTest, CommitReplacesTheOlderBackup) {
+  const std::string tmp = scratch.path("slow98.tmp");
+  writefile(gdzieslow, recs({"ala x", "kot s1"}));
   writefile(gdzieslowbak, recs({"stary x"}));
   ASSERT_EQ(changeslow(), 1);
-  EXPECT_EQ(bak(), recs({"ala x", "kot s1"}) + "ab");
-  EXPECT_EQ(dict(), "");
+  EXPECT_EQ(dict(), recs({"ala x", "kot s1"}));
+  EXPECT_EQ(bak(), recs({"stary x"}));
+  EXPECT_TRUE(exists(tmp));
   EXPECT_EQ(slowcurrentsize, 2);
-  EXPECT_EQ(slowfil, 1);
   EXPECT_EQ(slowbak, 1);
-  ASSERT_EQ(std::fputs("x", slowfile), 1);
-  ASSERT_EQ(std::fflush(slowfile), 0);
-  EXPECT_EQ(dict(), "x");
+  EXPECT_EQ(nowyplik, 1);
+  EXPECT_TRUE(mambaze());
+  ASSERT_EQ(dosl("kot", "s2"), 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), recs({"ala x", "kot s1", "kot s2"}));
+  EXPECT_EQ(bak(), recs({"ala x", "kot s1"}));
+  EXPECT_FALSE(exists(tmp));
+  EXPECT_FALSE(mambaze());
+  EXPECT_EQ(nowyplik, 0);
+}
+
+// An empty dictionary is not moved over the backup: the backup keeps the
+// older pairs.
+TEST_F(DictionaryFileTest, EmptyDictionaryDoesNotReplaceTheBackup) {
+  writefile(gdzieslow, "");
+  writefile(gdzieslowbak, recs({"stary x"}));
+  ASSERT_EQ(changeslow(), 1);
+  ASSERT_EQ(dosl("kot", "s2"), 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), recs({"kot s2"}));
+  EXPECT_EQ(bak(), recs({"stary x"}));
+}
+
+// A dictionary whose size is no whole number of records is reported when
+// opened. With a whole backup beside it no commit starts: the message says
+// what to do, and nothing changes. Without one, it is merged as it is, and
+// goes to the backup as it was.
+TEST_F(DictionaryFileTest, CutDictionary) {
+  const std::string uciety = recs({"ala x", "kot s1"}) + "kot s2";
+  const std::string z = std::string("\nSłownik ") + gdzieslow + " jest ucięty - cała poprzednia wersja jest w " +
+                        gdzieslowbak + ": przywróć ją (skopiuj na " + gdzieslow +
+                        ") albo usuń; do tego czasu nowe hasła nie będą zapisywane\n";
+  const std::string bez = std::string("\nSłownik ") + gdzieslow + " jest ucięty - część hasła na końcu pominięta\n";
+  batch = 1;
+  for (const bool kopia : {true, false}) {
+    SCOPED_TRACE(kopia ? "whole backup" : "no backup");
+    closestreams();
+    writefile(gdzieslow, uciety);
+    std::remove(gdzieslowbak);
+    if (kopia) writefile(gdzieslowbak, recs({"ala x", "kot s1", "kot s2", "mama a"}));
+    const std::string przed = bak();
+    {
+      Capture out;
+      slowstart1();
+      EXPECT_EQ(out.text(), "Liczba hasel = 2\n" + (kopia ? z : bez));
+    }
+    modified = 1;
+    ASSERT_EQ(dosl("zeta", "a"), 1);
+    {
+      Capture out;
+      EXPECT_EQ(changeslow(), kopia ? 0 : 1);
+      EXPECT_EQ(out.text(), kopia ? z : "");
+    }
+    if (kopia) {
+      EXPECT_EQ(dict(), uciety);
+      EXPECT_EQ(bak(), przed);
+      EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
+      EXPECT_FALSE(mambaze());
+      EXPECT_EQ(slowfil, 1);  // still open for lookups
+      // A build does not write into it either.
+      bezslow = 0;
+      Capture out;
+      slowstart();
+      EXPECT_EQ(out.text(), z);
+      EXPECT_EQ(bezslow, 1);
+    } else {
+      ASSERT_EQ(flushslow(), 1);
+      EXPECT_EQ(dict(), recs({"ala x", "kot s1", "zeta a"}));
+      EXPECT_EQ(bak(), uciety);
+    }
+    cleanslow();
+    modified = 0;
+  }
 }
 
 TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
@@ -262,7 +337,7 @@ TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
       {-1, 1, "Nowy słownik\n", 0},
       {235, 0, "Jest słownik - moment ...\nLiczba hasel = 5\n", 5},
       {235, 1, "Liczba hasel = 5\n", 5},
-      {240, 1, "Liczba hasel = 5\n", 5},
+      {240, 1, std::string("Liczba hasel = 5\n\nSłownik ") + gdzieslow + " jest ucięty - część hasła na końcu pominięta\n", 5},
       {0, 1, "Liczba hasel = 0\n", 0},
   };
   for (const auto& p : przypadki) {
@@ -323,7 +398,9 @@ TEST_F(DictionaryFileTest, OutOfOrderDictionaryIsReported) {
   }
 }
 
-TEST_F(DictionaryFileTest, OpeningForABuildRotates) {
+// The build's opening opens a commit at once; the names change only when a
+// merge is put in place.
+TEST_F(DictionaryFileTest, OpeningForABuildOpensACommit) {
   for (int b : {0, 1}) {
     closestreams();
     writefile(gdzieslow, recs({"ala x", "kot s1"}));
@@ -337,8 +414,13 @@ TEST_F(DictionaryFileTest, OpeningForABuildRotates) {
     EXPECT_EQ(bezslow, 0);
     EXPECT_EQ(slowfree, 0);
     EXPECT_EQ(slowcurrentsize, 2);
-    EXPECT_EQ(dict(), "");
+    EXPECT_EQ(nowyplik, 1);
+    EXPECT_EQ(dict(), recs({"ala x", "kot s1"}));
+    EXPECT_FALSE(exists(gdzieslowbak));
+    ASSERT_EQ(flushslow(), 1);
+    EXPECT_EQ(dict(), recs({"ala x", "kot s1"}));
     EXPECT_EQ(bak(), recs({"ala x", "kot s1"}));
+    std::remove(gdzieslowbak);
   }
 }
 
@@ -347,14 +429,16 @@ TEST_F(DictionaryFileTest, OpeningForABuildRotates) {
 TEST_F(DictionaryFileTest, RotationThatCannotMoveTheDictionary) {
   const std::string komunikat =
       std::string("\nNie mogę przenieść słownika ") + gdzieslow + " do " + gdzieslowbak + "\n";
-  // No dictionary: nothing is created, the older backup stays.
+  // No dictionary: the commit makes it, the older backup stays.
   writefile(gdzieslowbak, recs({"stary x"}));
   {
     Capture out;
-    EXPECT_EQ(changeslow(), 0);
-    EXPECT_EQ(out.text(), komunikat);
+    EXPECT_EQ(changeslow(), 1);
+    ASSERT_EQ(dosl("kot", "s1"), 1);
+    EXPECT_EQ(flushslow(), 1);
+    EXPECT_EQ(out.text(), "");
   }
-  EXPECT_FALSE(exists(gdzieslow));
+  EXPECT_EQ(dict(), recs({"kot s1"}));
   EXPECT_EQ(bak(), recs({"stary x"}));
   EXPECT_EQ(slowfil, 0);
 
@@ -391,22 +475,42 @@ TEST_F(DictionaryFileTest, RotationThatCannotMoveTheDictionary) {
   EXPECT_EQ(dict(), recs({"kot s1"}));
 }
 
-TEST_F(DictionaryFileTest, RotationThatCannotOpenTheBackupIsUndone) {
+// A commit whose files cannot be opened (no descriptor left for the
+// dictionary, the temporary file not created) changes nothing.
+TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
   writefile(gdzieslow, recs({"kot s1"}));
   writefile(gdzieslowbak, recs({"stary x"}));
-  int wynik;
-  std::string ekran;
-  {
-    Capture out;
-    FdLimit one(1);  // the new dictionary opens, the backup does not
-    wynik = changeslow();
-    ekran = out.text();
+  const struct {
+    const char* name;
+    std::string ekran;
+  } przypadki[] = {
+      {"no descriptor for the dictionary", std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n"},
+      {"temporary file not created", std::string("\nNie mogę utworzyć słownika ") + gdzieslow + "\n"},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.name);
+    int wynik;
+    std::string ekran;
+    {
+      Capture out;
+      if (p.ekran.find("otworzyć") != std::string::npos) {
+        FdLimit one(1);  // the lock file opens, the dictionary does not
+        wynik = changeslow();
+      } else {
+        Awaria a(Operacja::otwarcie, 2);  // the lock file opens, the temporary file does not
+        wynik = changeslow();
+      }
+      ekran = out.text();
+    }
+    EXPECT_EQ(wynik, 0);
+    EXPECT_EQ(ekran, p.ekran);
+    EXPECT_EQ(dict(), recs({"kot s1"}));
+    EXPECT_EQ(bak(), recs({"stary x"}));
+    EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
+    EXPECT_EQ(slowfil, 0);
+    EXPECT_EQ(slowbak, 0);
+    EXPECT_FALSE(mambaze());
   }
-  EXPECT_EQ(wynik, 0);
-  EXPECT_EQ(ekran, std::string("\nNie mogę otworzyć kopii słownika ") + gdzieslowbak + "\n");
-  EXPECT_EQ(dict(), recs({"kot s1"}));
-  EXPECT_EQ(slowfil, 0);
-  EXPECT_EQ(slowbak, 0);
 }
 
 // A dictionary that exists but cannot be opened is never replaced by an
@@ -525,32 +629,47 @@ TEST_F(DictionaryFileTest, NoMergeIntoADictionaryOpenForReading) {
   EXPECT_EQ(slowfil, 0);
 }
 
-// A merge that cannot be written leaves the dictionary as it was before the
-// rotation.
-TEST_F(DictionaryFileTest, FailedMergeWriteRestoresTheDictionary) {
-  const std::string komunikat =
+// A merge that cannot be written (a full disk at any write, at the fsync;
+// the file-size limit) or put in place (either rename refused) leaves the
+// dictionary as it was, and no temporary file.
+TEST_F(DictionaryFileTest, FailedMergeLeavesTheDictionary) {
+  const std::string blad =
       std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n";
-  for (int ile : {2, 500}) {  // failing at the flush, failing in a write
+  const std::string przenies1 = std::string("\nNie mogę przenieść słownika ") + gdzieslow + " do " + gdzieslowbak + "\n";
+  const std::string przenies2 =
+      std::string("\nNie mogę przenieść słownika ") + scratch.path("slow98.tmp") + " do " + gdzieslow + "\n";
+  const struct {
+    Operacja op;
+    int n, blad, ile;  // the n-th operation fails with blad; pairs added
+    std::string ekran;
+  } przypadki[] = {
+      {Operacja::zapis, 1, ENOSPC, 2, blad},      {Operacja::zapis, 1, EFBIG, 2, blad},
+      {Operacja::zapis, 2, ENOSPC, 2000, blad},   {Operacja::fsync, 1, EIO, 2, blad},
+      {Operacja::przemianowanie, 1, EIO, 2, przenies1}, {Operacja::przemianowanie, 2, EIO, 2, przenies2},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(p.op)) + " " + std::to_string(p.n) + " " + std::to_string(p.ile));
     closestreams();
     std::remove(gdzieslowbak);
     writefile(gdzieslow, recs({"kot s1 (x)", "mama a"}));
     nowyslow = 0;
     ASSERT_EQ(changeslow(), 1);
-    std::fclose(slowfile);
-    slowfile = std::fopen("/dev/full", "w");
-    ASSERT_NE(slowfile, nullptr);
-    for (int i = 0; i < ile; ++i) ASSERT_EQ(dosl(("a" + std::to_string(i)).c_str(), "x"), 1);
+    for (int i = 0; i < p.ile; ++i) ASSERT_EQ(dosl(("a" + std::to_string(i)).c_str(), "x"), 1);
     Capture out;
-    EXPECT_EQ(flushslow(), 0) << ile;
-    EXPECT_EQ(out.text(), komunikat) << ile;
-    EXPECT_EQ(dict(), recs({"kot s1 (x)", "mama a"})) << ile;
-    EXPECT_FALSE(exists(gdzieslowbak)) << ile;
+    {
+      Awaria a(p.op, p.n, p.blad);
+      EXPECT_EQ(flushslow(), 0);
+    }
+    EXPECT_EQ(out.text(), p.ekran);
+    EXPECT_EQ(dict(), recs({"kot s1 (x)", "mama a"}));
+    EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
     EXPECT_EQ(slowfil, 0);
     EXPECT_EQ(slowbak, 0);
     EXPECT_EQ(slowfree, 0);
+    EXPECT_FALSE(mambaze());
   }
 
-  // A new dictionary that cannot be written is removed; an unrelated older
+  // A new dictionary that cannot be written is not made; an unrelated older
   // backup is not touched.
   closestreams();
   std::remove(gdzieslow);
@@ -561,15 +680,100 @@ TEST_F(DictionaryFileTest, FailedMergeWriteRestoresTheDictionary) {
     slowstart();
   }
   ASSERT_EQ(nowyslow, 1);
-  std::fclose(slowfile);
-  slowfile = std::fopen("/dev/full", "w");
-  ASSERT_NE(slowfile, nullptr);
   ASSERT_EQ(dosl("kot", "s1"), 1);
   Capture out;
-  EXPECT_EQ(flushslow(), 0);
-  EXPECT_EQ(out.text(), komunikat);
+  {
+    Awaria a(Operacja::zapis, 1);
+    EXPECT_EQ(flushslow(), 0);
+  }
+  EXPECT_EQ(out.text(), blad);
   EXPECT_FALSE(exists(gdzieslow));
   EXPECT_EQ(bak(), recs({"stary x"}));
+}
+
+// What a killed commit leaves is put right at the next start: a temporary
+// file beside the dictionary never reported success and is removed; one
+// without the dictionary is the whole new dictionary and takes its place.
+// One that another process may be writing now is left alone.
+TEST_F(DictionaryFileTest, LeftoverOfAKilledCommit) {
+  const std::string tmp = scratch.path("slow98.tmp");
+  const std::string stary = recs({"ala x", "kot s1"});
+  const std::string nowy = recs({"ala x", "kot s1", "kot s2"});
+  batch = 1;
+
+  writefile(gdzieslow, stary);
+  writefile(tmp, nowy.substr(0, 60));
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), "\nNiedokończony zapis słownika " + tmp + " usunięty - słownik bez zmian\nLiczba hasel = 2\n");
+  }
+  EXPECT_EQ(dict(), stary);
+  EXPECT_FALSE(exists(tmp));
+
+  closestreams();
+  std::remove(gdzieslow);
+  writefile(gdzieslowbak, stary);
+  writefile(tmp, nowy);
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), std::string("\nSłownik ") + gdzieslow + " odtworzony z przerwanego zapisu\nLiczba hasel = 3\n");
+  }
+  EXPECT_EQ(dict(), nowy);
+  EXPECT_EQ(bak(), stary);
+  EXPECT_FALSE(exists(tmp));
+  EXPECT_EQ(lookup("kot", "s2"), 1);
+
+  // The build's opening does the same.
+  closestreams();
+  writefile(tmp, "x");
+  bezslow = 0;
+  {
+    Capture out;
+    slowstart();
+    EXPECT_EQ(out.text(), "\nNiedokończony zapis słownika " + tmp + " usunięty - słownik bez zmian\n");
+  }
+  EXPECT_EQ(nowyplik, 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(dict(), nowy);
+
+  closestreams();
+  writefile(tmp, "x");
+  ObcyZamek obcy(scratch.path("baza.lck"));
+  ASSERT_TRUE(obcy.ok());
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), "Liczba hasel = 3\n");
+  }
+  EXPECT_EQ(readfile(tmp), "x");
+}
+
+// Leaving the analyser without confirmations removes the dictionary that it
+// found or made empty, but only that very file: one that another process
+// merged into its place meanwhile stays.
+TEST_F(DictionaryFileTest, EmptyDictionaryRemovedOnlyWhenStillTheSame) {
+  batch = 1;
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), "Nowy słownik\n");
+  }
+  ASSERT_TRUE(exists(gdzieslow));
+  usunpustyslow();
+  EXPECT_FALSE(exists(gdzieslow));
+  EXPECT_EQ(slowfil, 0);
+
+  {
+    Capture out;
+    slowstart1();
+  }
+  const std::string inny = scratch.path("inny");
+  writefile(inny, recs({"kot s1"}));
+  ASSERT_EQ(std::rename(inny.c_str(), gdzieslow), 0);
+  usunpustyslow();
+  EXPECT_EQ(dict(), recs({"kot s1"}));
 }
 
 // A pair encoded by kodujhaslo reads back unchanged and is found by the

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/fileops.h"
+#include "common/lock.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -44,6 +50,8 @@ inline std::vector<std::string> texts(const std::string& bytes) {
 }
 
 inline void closestreams() {
+  porzucslow();
+  zwolnijbaze();
   if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
   if (slowbak == 1 && slowbakfile != nullptr) std::fclose(slowbakfile);
   slowfile = slowbakfile = nullptr;
@@ -59,10 +67,12 @@ class DictionaryTest : public ::testing::Test {
     modified = 0;
     slowcurrentsize = 0;
     slowsonda = nullptr;
+    plikisonda = nullptr;
   }
   ~DictionaryTest() override {
     closestreams();
     slowsonda = nullptr;
+    plikisonda = nullptr;
   }
 
   std::string dict() const { return readfile(gdzieslow); }
@@ -76,6 +86,71 @@ class DictionaryTest : public ::testing::Test {
   }
 
   Scratch scratch;
+};
+
+// Makes the n-th file operation of one kind (1: the first) fail with errno
+// `blad`, while it lives.
+class Awaria {
+ public:
+  Awaria(Operacja op, int n, int blad = ENOSPC) {
+    stan() = {op, n, blad, 0};
+    plikisonda = &sonda;
+  }
+  ~Awaria() { plikisonda = nullptr; }
+  Awaria(const Awaria&) = delete;
+  Awaria& operator=(const Awaria&) = delete;
+
+ private:
+  struct Stan {
+    Operacja op;
+    int n, blad, ile;
+  };
+  static Stan& stan() {
+    static Stan s;
+    return s;
+  }
+  static int sonda(Operacja op, const char*) {
+    Stan& s = stan();
+    if (op != s.op) return 0;
+    return ++s.ile == s.n ? s.blad : 0;
+  }
+};
+
+// Another process holding the lock of a file (the base directory's lock
+// file, a results file) while it lives: a child that takes it and waits.
+class ObcyZamek {
+ public:
+  explicit ObcyZamek(const std::string& plik) {
+    int p[2];
+    if (pipe(p) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(plik.c_str(), O_RDWR | O_CREAT, 0644);
+      const char c = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'z' : 'x';
+      if (write(p[1], &c, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    char c = 0;
+    if (pid_ > 0 && read(p[0], &c, 1) != 1) c = 0;
+    ok_ = c == 'z';
+    close(p[0]);
+    close(p[1]);
+  }
+  ~ObcyZamek() { zwolnij(); }
+  ObcyZamek(const ObcyZamek&) = delete;
+  ObcyZamek& operator=(const ObcyZamek&) = delete;
+  bool ok() const { return ok_; }
+  void zwolnij() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ok_ = false;
 };
 
 // Leaves only `spare` free descriptors while it lives, so that the next

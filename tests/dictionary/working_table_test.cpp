@@ -177,14 +177,14 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
     doslownika();
   }
   EXPECT_EQ(slowfree, kTablica - 1);
-  EXPECT_EQ(dict(), "");
+  EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
   strcopy(word(kTablica - 1).c_str(), FORM);
   doslownika();
   EXPECT_EQ(slowfree, 0);
   EXPECT_EQ(bezslow, 0);
-  EXPECT_EQ(dict(), "");  // the new, empty dictionary, open for writing
-  EXPECT_EQ(slowfil, 1);
-  const std::vector<std::string> merged = texts(bak());
+  EXPECT_EQ(nowyplik, 1);  // the next commit, over the merged dictionary
+  EXPECT_EQ(bak(), recs({"aaa x", "zzz x"}));
+  const std::vector<std::string> merged = texts(dict());
   ASSERT_EQ(merged.size(), static_cast<std::size_t>(kTablica + 2));
   EXPECT_EQ(slowcurrentsize, kTablica + 2);
   EXPECT_EQ(merged.front(), "aaa x");
@@ -197,32 +197,33 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
   const std::vector<std::string> end = texts(dict());
   ASSERT_EQ(end.size(), static_cast<std::size_t>(kTablica + 3));
   EXPECT_EQ(end[1], "ab s1");
+  EXPECT_EQ(texts(bak()), merged);
 }
 
-// A merge of the full table that cannot be written restores the dictionary
-// and the build goes on from it; only that table's pairs are lost.
+// A merge of the full table that cannot be written leaves the dictionary as
+// it was and the build goes on from it; only that table's pairs are lost.
 TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
   writefile(gdzieslow, recs({"aaa x", "zzz x"}));
   bezslow = 0;
   batch = 1;
   slowstart();
-  std::fclose(slowfile);
-  slowfile = std::fopen("/dev/full", "w");
-  ASSERT_NE(slowfile, nullptr);
   rekord.typ = 1;
   strcopy("", wiersz.lemma);
   strcopy("s1", wiersz.desc);
   Capture out;
-  for (int i = 0; i < kTablica; ++i) {
-    strcopy(word(i).c_str(), FORM);
-    doslownika();
+  {
+    Awaria a(Operacja::zapis, 1);
+    for (int i = 0; i < kTablica; ++i) {
+      strcopy(word(i).c_str(), FORM);
+      doslownika();
+    }
   }
   EXPECT_EQ(out.text(),
             std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n");
   EXPECT_EQ(slowfree, 0);
   EXPECT_EQ(bezslow, 0);
-  EXPECT_EQ(bak(), recs({"aaa x", "zzz x"}));
-  EXPECT_EQ(dict(), "");
+  EXPECT_FALSE(exists(gdzieslowbak));
+  EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
   strcopy("ab", FORM);
   doslownika();
   ASSERT_EQ(flushslow(), 1);

@@ -11,6 +11,8 @@ P = "KEP99> "
 PB = "KEP99 baza> "
 PA = "KEP99 analiza> "
 BYE = " - moment ... \n"
+# The lock file that a writer of the base directory leaves there, empty.
+LOCK = {"BAZA/baza.lck": ""}
 
 
 def m2(on):

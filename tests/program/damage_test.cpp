@@ -101,7 +101,8 @@ TEST_F(DamageTest, TextOfRandomBytes) {
 
 // Named pipes under the names of the record file, the hash file and the
 // dictionary: opening one would wait for a writer for ever. Each counts as
-// missing or unopenable, and the batch run ends at once.
+// missing or unopenable, and the batch run ends at once: failed (-1) without
+// its base, analysed without its dictionary.
 TEST_F(DamageTest, BaseFilesThatArePipes) {
   writefile(dir() + "/baza.x", ";-a;m1 D.lp;-;kota/\n");
   ASSERT_EQ(run(dir(), {}, env(), "b\nb\nd\n/\n/\n").status, 0);
@@ -110,10 +111,11 @@ TEST_F(DamageTest, BaseFilesThatArePipes) {
   const struct {
     const char* name;
     std::string out;
+    int status;
   } cases[] = {
-      {"baza.kep", "\nBaza jest niedostępna!\nLiczba hasel = 1\n"},
-      {"baza.hsh", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Liczba hasel = 1\n"},
-      {"slow98.kep", "\nNie mogę otworzyć słownika " + d + "slow98.kep\n"},
+      {"baza.kep", "\nBaza jest niedostępna!\nLiczba hasel = 1\n", 255},
+      {"baza.hsh", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Liczba hasel = 1\n", 255},
+      {"slow98.kep", "\nNie mogę otworzyć słownika " + d + "slow98.kep\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +124,7 @@ TEST_F(DamageTest, BaseFilesThatArePipes) {
     ASSERT_EQ(std::remove(p.c_str()), 0);
     ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
     Wynik w = run(dir(), {"-b"}, env(), "");
-    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.status, c.status);
     EXPECT_EQ(w.out.substr(0, c.out.size()), c.out);
     ASSERT_EQ(std::remove(p.c_str()), 0);
     writefile(p, kopia);

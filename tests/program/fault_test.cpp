@@ -175,7 +175,7 @@ TEST_F(FaultTest, BuildInAReadOnlyBaseDirectory) {
 }
 
 // Leaving the analyser with a confirmation while the base directory cannot
-// be written: the dictionary cannot be moved to its backup, which is said,
+// be written: the new dictionary cannot be made beside it, which is said,
 // and it stays as it was.
 TEST_F(FaultTest, MergeInAReadOnlyBaseDirectory) {
   const std::string kat = dir() + "/baza";
@@ -188,12 +188,11 @@ TEST_F(FaultTest, MergeInAReadOnlyBaseDirectory) {
   Wynik w = run(dir(), {}, {"KEP=" + kat + "/"}, kSesja);
   EXPECT_EQ(w.status, 0);
   EXPECT_NE(w.out.find("-OK\n"), std::string::npos) << w.out;
-  EXPECT_NE(w.out.find(" - moment ... \n\nNie mogę przenieść słownika " + kat + "/slow98.kep do " + kat +
-                       "/slownik.bak\n"),
-            std::string::npos)
+  EXPECT_NE(w.out.find(" - moment ... \n\nNie mogę utworzyć słownika " + kat + "/slow98.kep\n"), std::string::npos)
       << w.out;
   EXPECT_EQ(readfile(kat + "/slow98.kep"), przed);
   EXPECT_FALSE(exists(kat + "/slownik.bak"));
+  EXPECT_FALSE(exists(kat + "/slow98.tmp"));
 }
 
 // The base directory fills up while the merge writes the new dictionary:

@@ -65,9 +65,9 @@ def shell4_build(c):
     src = ";.ami;D1;.a;kobietami rybami/\n"
     c("shell4-2.1-build-worked-example", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
       PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": src},
-      after={"BAZA/baza.x": src, "BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a"),
-             "BAZA/baza.hsh": hashtext({2278: 0}),
-             "BAZA/slow98.kep": dictionary([("kobieta", "D1"), ("ryba", "D1")])})
+      after=dict(LOCK, **{"BAZA/baza.x": src, "BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a"),
+                          "BAZA/baza.hsh": hashtext({2278: 0}),
+                          "BAZA/slow98.kep": dictionary([("kobieta", "D1"), ("ryba", "D1")])}))
 
     # Runs, a chain of two keys in one slot, a line out of its run, a special
     # and a malformed line; built twice in one run, each time from record 0.
@@ -85,11 +85,11 @@ def shell4_build(c):
             record(1, 2, 0, 0, ".amy", "D3", ".a", "A1"))
     c("shell4-2.2-runs-chains-and-faulty-lines", BANNER + P + m2(False) + PB + out + PB + out + PB + P + BYE,
       stdin="b\nd\nd\n/\n/\n", before={"BAZA/baza.x": src},
-      after={"BAZA/baza.x": src, "BAZA/baza.kep": base, "BAZA/baza.hsh": hashtext({2278: 0})})
+      after=dict(LOCK, **{"BAZA/baza.x": src, "BAZA/baza.kep": base, "BAZA/baza.hsh": hashtext({2278: 0})}))
 
     c("shell4-2.3-build-empty-source", BANNER + P + m2(False) + PB + BUILD + HASH + PB + P + BYE,
       stdin="b\nd\n/\n/\n", before={"BAZA/baza.x": "", "BAZA/baza.kep": "old records"},
-      after={"BAZA/baza.x": "", "BAZA/baza.kep": "", "BAZA/baza.hsh": hashtext({})})
+      after=dict(LOCK, **{"BAZA/baza.x": "", "BAZA/baza.kep": "", "BAZA/baza.hsh": hashtext({})}))
 
     # An existing dictionary is rotated into the backup and merged with the
     # build's pairs; its additions survive.
@@ -97,9 +97,10 @@ def shell4_build(c):
     c("shell4-2.4-build-merges-into-dictionary", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD +
       "Jest słownik - moment ...\n" + HASH + PB + P + BYE, stdin="b\nb\nd\n/\n/\n",
       before={"BAZA/baza.x": src.splitlines()[1] + "\n", "BAZA/slow98.kep": old},
-      after={"BAZA/baza.x": src.splitlines()[1] + "\n", "BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a"),
-             "BAZA/baza.hsh": hashtext({2278: 0}), "BAZA/slownik.bak": old,
-             "BAZA/slow98.kep": dictionary([("kobieta", "D1"), ("kot", "D1", "(x)"), ("ryba", "D1")])})
+      after=dict(LOCK, **{"BAZA/baza.x": src.splitlines()[1] + "\n",
+                          "BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a"),
+                          "BAZA/baza.hsh": hashtext({2278: 0}), "BAZA/slownik.bak": old,
+                          "BAZA/slow98.kep": dictionary([("kobieta", "D1"), ("kot", "D1", "(x)"), ("ryba", "D1")])}))
 
     files = {"BAZA/baza.kep": record(1, 1, 0, 0, ".ami", "D1", ".a") * 2, "BAZA/baza.hsh": hashtext({}),
              "BAZA/slow98.kep": dictionary([("a", "b"), ("c", "d")]) + b"xyz"}
@@ -156,12 +157,12 @@ def shell3(c):
     c("shell3-1.3-batch-missing-text", "Liczba hasel = 2\n\nBrak zbioru: dane.kep \n", cmd="-b\n", status="255\n",
       before=BASE, after=BASE)
     # No base directory at all: the base cannot be opened, and the dictionary
-    # cannot be created in it; the run still ends normally.
+    # cannot be created in it; the run has failed.
     c("shell3-1.4-batch-no-base", "\nBaza jest niedostępna!\nNowy słownik\n\nNie mogę utworzyć słownika BAZA/slow98.kep\n",
-      cmd="-b\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT})
+      cmd="-b\n", status="255\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT})
     c("shell3-1.5-batch-base-without-hash", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Nowy słownik\n",
-      cmd="-b\n", before={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]},
-      after={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""})
+      cmd="-b\n", status="255\n", before={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]},
+      after=dict(LOCK, **{"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""}))
 
 
 OPEN = "Jest słownik - moment ...\nLiczba hasel = 2\n"
@@ -202,8 +203,8 @@ def shell2(c):
       "\nPropozycje:  y - to, CR - szukaj dalej\n" + proposal("pies", "-sa", "m1 D.lp", "-ies") +
       proposal("ps", "-a", "m1 D.lp", "-") + "-OK\n" + PA + BYE + P + BYE,
       stdin="a\nb\nk\npsa\na\n\ny\n/\n/\n", before=BASE,
-      after=dict(BASE, **{"wyniki.kep": "psa\n%\n{{(D.lp) < pies(m1::)+ } }%\n", "brak$$$.kep": "",
-                          "BAZA/slow98.kep": merged, "BAZA/slownik.bak": BASE["BAZA/slow98.kep"]}))
+      after=dict(BASE, **LOCK, **{"wyniki.kep": "psa\n%\n{{(D.lp) < pies(m1::)+ } }%\n", "brak$$$.kep": "",
+                                  "BAZA/slow98.kep": merged, "BAZA/slownik.bak": BASE["BAZA/slow98.kep"]}))
     c("shell2-2.2-proposal-refused-while-writing-off", BANNER + P + m3() + OPEN + PA + m3(p=True) + PA + ":psa\n" +
       PA + "\n 1 interpret. formy: psa\n forma: ( D.lp )\n hasło: pies (m1::)+\n"
       "\nPropozycje:  y - to, CR - szukaj dalej\n" + proposal("pies", "-sa", "m1 D.lp", "-ies") +
@@ -212,7 +213,7 @@ def shell2(c):
       after=dict(BASE, **{"wyniki.kep": "psa\n%\n{{(D.lp) < pies(m1::)+ } }%\n", "brak$$$.kep": ""}))
     base = {k.replace("BAZA/", "inna/"): v for k, v in BASE.items() if k != "BAZA/slow98.kep"}
     c("shell2-3.1-empty-dictionary-removed-under-kep", BANNER + P + m3() + "Nowy słownik\n" + PA + P + BYE,
-      stdin="a\n/\n/\n", env="KEP=@DIR@/inna/\n", before=base, after=base)
+      stdin="a\n/\n/\n", env="KEP=@DIR@/inna/\n", before=base, after=dict(base, **{"inna/baza.lck": ""}))
 
 
 def shell3_text(c):
@@ -230,7 +231,7 @@ def shell3_text(c):
       "Nowy słownik\n" + HASH + PB + P + m3() + "Jest słownik - moment ...\nLiczba hasel = 3\n" + PA +
       m3(z=True) + PA + m3(s=True, z=True) + PA + "\nNazwa pliku z tekstem [dane.kep]: " + counts(4, 0, 1) + PA +
       P + BYE, stdin="b\nb\nd\n/\na\nz\ns\nf\n\n/\n/\n", before={"BAZA/baza.x": src, "dane.kep": text},
-      after={"dane.kep": text, "wyniki.kep": results, "brak$$$.kep": "a" * 30 + "\n"},
+      after=dict(LOCK, **{"dane.kep": text, "wyniki.kep": results, "brak$$$.kep": "a" * 30 + "\n"}),
       ignore="BAZA/baza.x\nBAZA/baza.kep\nBAZA/baza.hsh\nBAZA/slow98.kep\n")
 
 
@@ -240,6 +241,10 @@ def shell3_faults(c):
     c("shell3-3.1-batch-results-not-writable", "Liczba hasel = 2\n\nnie moge otworzyc zbioru wyniki.kep do pisania\n",
       cmd="-b\n", status="255\n", before=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}),
       after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep/x": ""}), ignore="brak$$$.kep\n")
+    # A directory as the text reads as nothing: it counts as missing, and the
+    # batch run fails.
+    c("shell3-3.6-batch-text-is-a-directory", "Liczba hasel = 2\n\nBrak zbioru: tekst \n", cmd="-b\ntekst\n",
+      status="255\n", before=dict(BASE, **{"tekst/x": ""}), after=dict(BASE, **{"tekst/x": ""}))
     # The text named is the results file itself, which the analysis would
     # append to while reading it, for ever.
     c("shell3-3.5-text-is-the-results-file", "Liczba hasel = 2\n\nZbiór wyniki.kep jest zbiorem wyników - nie analizuję\n",
@@ -294,13 +299,13 @@ def shell3_long_run(c):
       "Nowy słownik\n" + PA + m3(p=True) + PA + "\nNazwa pliku z tekstem [dane.kep]: " + "-" * 1005 +
       counts(1, 0, 0) + PA + P + BYE, stdin="b\nd\n/\na\np\nf\n\n/\n/\n",
       before={"BAZA/baza.x": src, "dane.kep": "kot\n"},
-      after={"dane.kep": "kot\n", "wyniki.kep": "kot\n" + block, "brak$$$.kep": ""},
+      after=dict(LOCK, **{"dane.kep": "kot\n", "wyniki.kep": "kot\n" + block, "brak$$$.kep": ""}),
       ignore="BAZA/baza.x\nBAZA/baza.kep\nBAZA/baza.hsh\n")
 
 
 def shell4_sample(c):
     c("shell4-2.5-build-small-base", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
-      PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=BASE)
+      PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=dict(BASE, **LOCK))
 
 
 def main():

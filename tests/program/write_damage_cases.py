@@ -61,6 +61,8 @@ def counts(forms, skipped, unknown):
 
 OPENED = "Liczba hasel = 2\n"
 DAMAGED_HASH = "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!" + OPENED
+# A batch run whose base cannot be used has failed.
+FAILED = "255\n"
 TEXT = "kota koty kot kote\n"
 # The blocks of the sound base: kota has both records of the "-a" run, koty
 # the "-y" record reached through the chain, kot the whole-form "C" record;
@@ -89,7 +91,8 @@ def record_file(c):
           "kota " + KOTA1 + "koty " + EMPTY + "kot " + KOT + "kote\n" + EMPTY, "koty\nkote\n")
     # Cut before the head of a run that a slot names: the index does not fit
     # the file, the base does not open.
-    batch(c, "damage1-2-record-file-cut-before-a-run-head", base(records=REC[0] + REC[1][:50]), DAMAGED_HASH)
+    batch(c, "damage1-2-record-file-cut-before-a-run-head", base(records=REC[0] + REC[1][:50]), DAMAGED_HASH,
+          status=FAILED)
     # A file of text instead of records, long enough for the index: its
     # "records" hold no key of the words, and links that lead nowhere.
     batch(c, "damage1-3-record-file-of-text", base(records=b"kot m1 D.lp\n" * 40), OPENED + counts(4, 0, 4),
@@ -118,14 +121,17 @@ def links(c):
 
 def hash_file(c):
     good = hashtext(SLOTS)
-    batch(c, "damage3-1-hash-file-garbage", base(hashfile="\n-1\n0\nxyz" + good[9:]), DAMAGED_HASH)
-    batch(c, "damage3-2-hash-file-too-few-numbers", base(hashfile="\n".join(good.split("\n")[:1000])), DAMAGED_HASH)
-    batch(c, "damage3-3-hash-file-names-a-record-not-there", base(hashfile=hashtext({1: 0, 46: 4})), DAMAGED_HASH)
-    batch(c, "damage3-4-hash-file-empty", base(hashfile=""), DAMAGED_HASH)
+    batch(c, "damage3-1-hash-file-garbage", base(hashfile="\n-1\n0\nxyz" + good[9:]), DAMAGED_HASH, status=FAILED)
+    batch(c, "damage3-2-hash-file-too-few-numbers", base(hashfile="\n".join(good.split("\n")[:1000])), DAMAGED_HASH, status=FAILED)
+    batch(c, "damage3-3-hash-file-names-a-record-not-there", base(hashfile=hashtext({1: 0, 46: 4})), DAMAGED_HASH, status=FAILED)
+    batch(c, "damage3-4-hash-file-empty", base(hashfile=""), DAMAGED_HASH, status=FAILED)
 
 
 def proposal(head, key, desc, lemma):
     return "\n%20s  %10s  %-10s  %10s  " % (head, key, desc, lemma)
+
+
+CUT = "\nSłownik BAZA/slow98.kep jest ucięty - część hasła na końcu pominięta\n"
 
 
 def dictionary_file(c):
@@ -144,16 +150,17 @@ def dictionary_file(c):
     batch(c, "damage4-2-dictionary-records-without-nul", base(dict_=nonul), "Liczba hasel = 3\n" + counts(1, 0, 0),
           "kota\n%\n{{(D.lp) < kot(m1::)+ }%\n{(D.lp) < kot(m2::" + "x" * 15 + ")+ } }%\n", "", text="kota\n")
     # A size that is not a multiple of 47: the part record at the end is no
-    # record. A confirmation merges the whole records and the new pair; the
-    # backup keeps the old file as it was.
+    # record, which the opening reports. With no whole backup beside it, a
+    # confirmation merges the whole records and the new pair; the backup
+    # keeps the old file as it was.
     cut = dictionary([("kot", "m2")]) + b"kot m3\0\0\0"
     files = base(dict_=cut)
     c("damage4-3-dictionary-with-a-part-record", BANNER + P + m3() + "Jest słownik - moment ...\nLiczba hasel = 1\n" +
-      PA + m3(p=True, b=True) + PA + ":koty\n" + PA + " ? \n\nPropozycje:  y - to, CR - szukaj dalej\n" +
+      CUT + PA + m3(p=True, b=True) + PA + ":koty\n" + PA + " ? \n\nPropozycje:  y - to, CR - szukaj dalej\n" +
       proposal("kot", "-y", "m1 M.lm", "-") + "-OK\n" + PA + BYE + P + BYE,
       stdin="a\nb\nk\nkoty\na\ny\n/\n/\n", before=files,
-      after=dict(files, **{"BAZA/slow98.kep": DICT, "BAZA/slownik.bak": cut,
-                           "wyniki.kep": "koty\n" + EMPTY, "brak$$$.kep": "koty\n"}))
+      after=dict(files, **LOCK, **{"BAZA/slow98.kep": DICT, "BAZA/slownik.bak": cut,
+                                   "wyniki.kep": "koty\n" + EMPTY, "brak$$$.kep": "koty\n"}))
 
 
 BUILD = ("czytanie ze zbioru     : BAZA/baza.x\n"
@@ -178,8 +185,8 @@ def source(c):
     c("damage5-1-base-source-with-nul-and-high-bytes", BANNER + P + m2(False) + PB + BUILD +
       "\nUsterka w budowie wiersza 1 ;-a;m1 D.lp\n" + HASH + PB + P + BYE,
       stdin="b\nd\n/\n/\n", before={"BAZA/baza.x": src},
-      after={"BAZA/baza.x": src, "BAZA/baza.kep": high + REC[3] + REC[0],
-             "BAZA/baza.hsh": hashtext({256: 0, hashkey("-y"): 1, hashkey("C"): 2})})
+      after=dict(LOCK, **{"BAZA/baza.x": src, "BAZA/baza.kep": high + REC[3] + REC[0],
+                          "BAZA/baza.hsh": hashtext({256: 0, hashkey("-y"): 1, hashkey("C"): 2})}))
 
 
 def text(c):
@@ -202,7 +209,7 @@ def directories(c):
           "kota " + EMPTY + "koty " + EMPTY + "kot " + EMPTY + "kote\n" + EMPTY, "kota\nkoty\nkot\nkote\n")
     files = dict(base(), **{"BAZA/baza.kep/x": ""})
     del files["BAZA/baza.kep"]
-    batch(c, "damage7-2-record-file-is-a-directory", files, "\nBaza jest niedostępna!\n" + OPENED)
+    batch(c, "damage7-2-record-file-is-a-directory", files, "\nBaza jest niedostępna!\n" + OPENED, status=FAILED)
     # The backup's name taken: leaving the analyser after a confirmation
     # cannot rotate, says so, and the dictionary stays as it was.
     files = dict(base(), **{"BAZA/slownik.bak/x": ""})
@@ -211,14 +218,15 @@ def directories(c):
       proposal("ps", "-y", "m1 M.lm", "-") + "-OK\n" + PA + BYE +
       "\nNie mogę przenieść słownika BAZA/slow98.kep do BAZA/slownik.bak\n" + P + BYE,
       stdin="a\nb\nk\npsy\na\ny\n/\n/\n", before=files,
-      after=dict(files, **{"wyniki.kep": "psy\n" + EMPTY, "brak$$$.kep": "psy\n"}))
+      after=dict(files, **LOCK, **{"wyniki.kep": "psy\n" + EMPTY, "brak$$$.kep": "psy\n"}))
     # The hash file's name taken during a build: the records are written,
     # the index is not, and the dictionary is still merged.
     files = {"BAZA/baza.x": SRC, "BAZA/baza.hsh/x": ""}
     c("damage7-4-hash-file-name-is-a-directory-in-a-build", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD +
       "Nowy słownik\n" + "nie moge otworzyc zbioru BAZA/baza.hsh do pisania\n" + PB + P + BYE,
       stdin="b\nb\nd\n/\n/\n", before=files,
-      after=dict(files, **{"BAZA/baza.kep": b"".join(REC), "BAZA/slow98.kep": dictionary([("kot", "m1"), ("kot", "m2")])}))
+      after=dict(files, **LOCK, **{"BAZA/baza.kep": b"".join(REC),
+                                   "BAZA/slow98.kep": dictionary([("kot", "m1"), ("kot", "m2")])}))
 
 
 def main():

@@ -1,0 +1,131 @@
+// The base directory's lock against another process holding it: counted
+// takes, the wait with its messages and its bound, a signal that ends the
+// wait, and the analyser menu that keeps its confirmations pending when the
+// wait runs out.
+#include "common/lock.h"
+
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "base/builder.h"
+#include "common/console.h"
+#include "common/state.h"
+#include "shell/base_menu.h"
+#include "shell/startup.h"
+#include "tests/dictionary/dictionary_fixture.h"
+
+namespace kep::test {
+namespace {
+
+long long teraz() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+class LockTest : public ::testing::Test {
+ protected:
+  LockTest() { zwolnijbaze(); }
+  ~LockTest() override {
+    zwolnijbaze();
+    czekaniezamka = 120;
+    sygnal = 0;
+  }
+  std::string zamek() const { return s_.path("baza.lck"); }
+  Scratch s_;
+};
+
+TEST_F(LockTest, TakesAreCountedAndTheLastReleases) {
+  ASSERT_EQ(zablokujbaze(), 1);
+  ASSERT_EQ(zablokujbaze(), 1);
+  EXPECT_TRUE(exists(zamek()));
+  odblokujbaze();
+  EXPECT_TRUE(mambaze());
+  odblokujbaze();
+  EXPECT_FALSE(mambaze());
+  EXPECT_TRUE(exists(zamek()));  // the lock file stays, empty
+  EXPECT_EQ(readfile(zamek()), "");
+}
+
+TEST_F(LockTest, WaitRunsOutWithAMessage) {
+  ObcyZamek inny(zamek());
+  ASSERT_TRUE(inny.ok());
+  czekaniezamka = 1;
+  Capture out;
+  const long long t0 = teraz();
+  EXPECT_EQ(zablokujbaze(), 0);
+  EXPECT_GE(teraz() - t0, 1000);
+  const std::string kat = s_.dir() + "/";
+  EXPECT_EQ(out.text(), "\nKatalog " + kat + " jest zajęty przez inny proces - czekam ...\n\nKatalog " + kat +
+                            " nadal zajęty po 1 s - rezygnuję\n");
+  EXPECT_FALSE(mambaze());
+  const std::string dotad = out.text();
+  EXPECT_EQ(sprobujbaze(), 0);
+  EXPECT_EQ(out.text(), dotad);  // no waiting, nothing said
+  inny.zwolnij();
+  EXPECT_EQ(sprobujbaze(), 1);
+}
+
+TEST_F(LockTest, SignalEndsTheWait) {
+  ObcyZamek inny(zamek());
+  ASSERT_TRUE(inny.ok());
+  Capture out;
+  std::thread t([] {
+    usleep(200000);
+    sygnal = SIGTERM;
+  });
+  const long long t0 = teraz();
+  EXPECT_EQ(zablokujbaze(), -1);
+  t.join();
+  EXPECT_LT(teraz() - t0, 2000);
+  EXPECT_FALSE(mambaze());
+}
+
+// The analyser menu left while another process holds the base directory
+// longer than the wait allowed: the confirmation stays pending and the menu
+// goes on; the next "/" merges it.
+TEST_F(LockTest, AnalyserKeepsItsConfirmationsPending) {
+  writefile(gdzieitok, ";-a;m1 D.lp;-;kota/\n");
+  {
+    Capture out;
+    budujbaze();
+  }
+  writefile(gdzieslow, recs({"ala x"}));
+  setenv("KEP", (s_.dir() + "/").c_str(), 1);
+  char* stary = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(s_.dir().c_str()), 0);
+  czekaniezamka = 1;
+  ObcyZamek inny(zamek());
+  ASSERT_TRUE(inny.ok());
+  std::thread t([&] {
+    usleep(1500000);
+    inny.zwolnij();
+  });
+  int status;
+  std::string ekran;
+  {
+    Keyboard k("a\nb\nk\nkota\na\ny\n/\n/\n/\n");
+    Capture out;
+    char nazwa[] = "kep99";
+    char* argv[] = {nazwa, nullptr};
+    status = kep99(1, argv);
+    ekran = out.text();
+  }
+  t.join();
+  ASSERT_EQ(chdir(stary), 0);
+  std::free(stary);
+  unsetenv("KEP");
+  EXPECT_EQ(status, 0);
+  const std::string czeka = "\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n";
+  EXPECT_NE(ekran.find(" nadal zajęty po 1 s - rezygnuję\n" + czeka), std::string::npos) << ekran;
+  EXPECT_EQ(ekran.find(czeka), ekran.rfind(czeka)) << ekran;
+  EXPECT_EQ(readfile(gdzieslow), recs({"ala x", "kot m1"}));
+}
+
+}  // namespace
+}  // namespace kep::test
