@@ -110,40 +110,82 @@ void Baza::indeksuj() {
   }
   mapa_.odlozone(static_cast<std::size_t>(ile_ - ile_ % kPorcja), static_cast<std::size_t>(ile_ % kPorcja), kRekord);
 
-  // Chains that a build writes are disjoint, so their walks together read
-  // each head once. Chains of a damaged file may share their tails; past
-  // this many steps the index is given up for the walk itself.
-  const long budzet = 2 * ile_ + kSloty;
-  long kroki = 0;  // heads visited by all the walks
-  for (int s = 0; s < kSloty && kroki <= budzet; ++s) {
-    long n = pierwsza_[s];
-    if (n < 0) continue;
-    std::int32_t c = 1;
-    for (; n < ile_ && kroki <= budzet; ++c) {
-      ++kroki;
-      const std::int32_t nast = g[static_cast<std::size_t>(n)].nast;
-      if (nast == 0 || nast <= n) break;
-      n = nast;
+  // The walks of all the chains go one head at a time each, side by side,
+  // so that the memory reads of one step of every walk overlap instead of
+  // waiting for each other. Each walk still visits its chain in order.
+  struct Idacy {
+    std::int32_t slot;
+    std::int32_t n;  // the head to visit
+    std::int32_t c;  // records the walk has read with it
+    std::int32_t czeka = -1;  // a head visited, whose entry waits to be made
+    std::int32_t czekac = 0;  // and its count
+  };
+  auto chodz = [&](auto&& odwiedz, auto&& koniec) {
+    // Walks go in groups small enough that what a step fetches for a walk
+    // is still in the cache when the walk takes its next step.
+    constexpr int kGrupa = 256;
+    std::vector<Idacy> idacy;
+    long kroki = 0;
+    for (int od = 0; od < kSloty; od += kGrupa) {
+      idacy.clear();
+      for (int s = od; s < od + kGrupa && s < kSloty; ++s)
+        if (pierwsza_[s] >= 0) idacy.push_back({s, pierwsza_[s], 1});
+      while (!idacy.empty()) {
+        std::size_t zostaje = 0;
+        for (Idacy x : idacy) {
+          ++kroki;
+          if (x.n >= ile_) {
+            lancuch_[x.slot] = x.c;
+            koniec(x);
+            continue;
+          }
+          const Glowa& gl = g[static_cast<std::size_t>(x.n)];
+          odwiedz(x, gl);
+          if (gl.nast == 0 || gl.nast <= x.n) {
+            lancuch_[x.slot] = x.c;
+            koniec(x);
+            continue;
+          }
+          x.n = gl.nast;
+          ++x.c;
+          if (x.n < ile_) __builtin_prefetch(&g[static_cast<std::size_t>(x.n)]);
+          idacy[zostaje++] = x;
+        }
+        idacy.resize(zostaje);
+        // Chains that a build writes are disjoint, so their walks together
+        // read each head once. Chains of a damaged file may share their
+        // tails; past this many steps the index is given up for the walk
+        // itself.
+        if (kroki > 2 * ile_ + kSloty) return -1L;
+      }
     }
-    lancuch_[s] = c;
-  }
-  if (kroki > budzet) return;
+    return kroki;
+  };
+  const long glowy = chodz([](Idacy&, const Glowa&) {}, [](Idacy&) {});
+  if (glowy < 0) return;
   // At most half full, so that every probe ends at an empty entry.
   std::size_t rozmiar = 16;
-  while (rozmiar < static_cast<std::size_t>(kroki) * 2) rozmiar <<= 1;
+  while (rozmiar < static_cast<std::size_t>(glowy) * 2) rozmiar <<= 1;
   wpisy_.assign(rozmiar, Wpis{0, -1, 0});
   maska_ = rozmiar - 1;
-  for (int s = 0; s < kSloty; ++s) {
-    long n = pierwsza_[s];
-    for (std::int32_t c = 1; n >= 0 && n < ile_; ++c) {
-      const Glowa& x = g[static_cast<std::size_t>(n)];
-      // Only the walk of the key's own slot can stop here, at the first
-      // head of the key in that chain.
-      if (x.slot == s && !wczesniejszy(n, x.skrot, x.dl, g)) wstaw(x.skrot, static_cast<std::int32_t>(n), c);
-      if (x.nast == 0 || x.nast <= n) break;
-      n = x.nast;
-    }
-  }
+  // Only the walk of the key's own slot can stop at a head, at the first
+  // head of the key in that chain. The entry of a head is made one step of
+  // its walk later, once its place in the index has been fetched.
+  auto zrob = [&](Idacy& x) {
+    if (x.czeka < 0) return;
+    const Glowa& gl = g[static_cast<std::size_t>(x.czeka)];
+    if (!wczesniejszy(x.czeka, gl.skrot, gl.dl, g)) wstaw(gl.skrot, x.czeka, x.czekac);
+    x.czeka = -1;
+  };
+  chodz(
+      [&](Idacy& x, const Glowa& gl) {
+        zrob(x);
+        if (gl.slot != x.slot) return;
+        __builtin_prefetch(&wpisy_[gl.skrot & maska_]);
+        x.czeka = x.n;
+        x.czekac = x.c;
+      },
+      zrob);
 }
 
 void Baza::wstaw(std::uint32_t skrot, std::int32_t glowa, std::int32_t odczyty) {

@@ -62,13 +62,23 @@ void Slownik::zaladowany() {
   while (rozmiar < static_cast<std::size_t>(ile_) * 2) rozmiar <<= 1;
   wpisy_.assign(rozmiar, Wpis{0, 0});
   maska_ = rozmiar - 1;
+  // Records go in blocks: the places of a block's pairs are fetched
+  // together before any of them is filled.
+  constexpr std::int32_t kBlok = 64;
+  std::uint32_t skroty[kBlok];
   Rozdzielony r;
-  for (std::int32_t n = 1; n <= ile_; ++n) {
-    rozdzielrekord(rekord(n), r);
-    const std::uint32_t h = skrocik(r.haslo, r.opis);
-    std::size_t i = h & maska_;
-    while (wpisy_[i].rekord != 0) i = (i + 1) & maska_;
-    wpisy_[i] = Wpis{h, n};
+  for (std::int32_t od = 1; od <= ile_; od += kBlok) {
+    const std::int32_t ile = ile_ - od + 1 < kBlok ? ile_ - od + 1 : kBlok;
+    for (std::int32_t j = 0; j < ile; ++j) {
+      rozdzielrekord(rekord(od + j), r);
+      skroty[j] = skrocik(r.haslo, r.opis);
+      __builtin_prefetch(&wpisy_[skroty[j] & maska_]);
+    }
+    for (std::int32_t j = 0; j < ile; ++j) {
+      std::size_t i = skroty[j] & maska_;
+      while (wpisy_[i].rekord != 0) i = (i + 1) & maska_;
+      wpisy_[i] = Wpis{skroty[j], od + j};
+    }
   }
 }
 
