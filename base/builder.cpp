@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
+#include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
 
 namespace kep {
@@ -243,6 +244,32 @@ void budowa() {
   // Records that did not reach the file leave a base that the analysis
   // cannot trust: the build says so rather than end as if all was well.
   if (bladzapisu) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziebaza);
+}
+
+void doslownika() {
+  // The description up to its first blank, "(" or "!" after the first
+  // character, cut to what opis holds.
+  const char* d = wiersz.desc;
+  const int cap = sizeof wiersz.desc;
+  int n = 0;
+  if (d[0] != '\0') {
+    opis[n++] = d[0];
+    for (int j = 1; j < cap && n < kOpis - 1; ++j) {
+      const char c = d[j];
+      if (c == '\0' || c == ' ' || c == '(' || c == '!') break;
+      opis[n++] = c;
+    }
+  }
+  opis[n] = '\0';
+
+  if (FORM[0] != '\0' && rekord.typ == 1) {
+    const bool wlasne = wiersz.lemma[0] == '\0' || wiersz.lemma[0] == '*';
+    dosl(wlasne ? FORM : fhaslowa, opis);
+  }
+  if (slowfree >= kTablica) {
+    mergesl();
+    if (!changeslow()) bezslow = 1;
+  }
 }
 
 }  // namespace kep

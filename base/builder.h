@@ -36,4 +36,10 @@ int nastforma(int i);
 // the end. Bazafile must be open with "w+" and inchar not -1.
 void budowa();
 
+// From the builder: the pair of the current example form (FORM, fhaslowa,
+// wiersz, rekord.typ); merges and rotates when the table is full. A rotation
+// that fails turns dictionary writing off (bezslow = 1) for the rest of the
+// build.
+void doslownika();
+
 }  // namespace kep

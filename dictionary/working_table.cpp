@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "base/record_store.h"
-#include "base/source_reader.h"
 #include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -112,31 +110,6 @@ int dosl(const char* lemma, const char* desc) {
   return 1;
 }
 
-void doslownika() {
-  // The description up to its first blank, "(" or "!" after the first
-  // character, cut to what opis holds.
-  const char* d = wiersz.desc;
-  const int cap = sizeof wiersz.desc;
-  int n = 0;
-  if (d[0] != '\0') {
-    opis[n++] = d[0];
-    for (int j = 1; j < cap && n < kOpis - 1; ++j) {
-      const char c = d[j];
-      if (c == '\0' || c == ' ' || c == '(' || c == '!') break;
-      opis[n++] = c;
-    }
-  }
-  opis[n] = '\0';
-
-  if (FORM[0] != '\0' && rekord.typ == 1) {
-    const bool wlasne = wiersz.lemma[0] == '\0' || wiersz.lemma[0] == '*';
-    dosl(wlasne ? FORM : fhaslowa, opis);
-  }
-  if (slowfree >= kTablica) {
-    mergesl();
-    if (!changeslow()) bezslow = 1;
-  }
-}
 
 void cleanslow() {
   slowfree = 0;

@@ -39,11 +39,6 @@ extern std::int32_t begchain;      // slot of the first entry, meaningful while 
 // merged into the dictionary at once: rotation, merge, and the new dictionary
 // reopened for lookups; 0 when the rotation fails.
 int dosl(const char* lemma, const char* desc);
-// From the builder: the pair of the current example form (FORM, fhaslowa,
-// wiersz, rekord.typ); merges and rotates when the table is full. A rotation
-// that fails turns dictionary writing off (bezslow = 1) for the rest of the
-// build.
-void doslownika();
 // Empties the table; slot contents stay.
 void cleanslow();
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/builder.h"
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/state.h"
