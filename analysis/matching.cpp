@@ -39,7 +39,12 @@ bool policz(Analiza& a, long odczyty) {
   return true;
 }
 
-bool jedenz(char c, const char* zbior) { return c != '\0' && std::strchr(zbior, c) != nullptr; }
+inline bool jedenz(char c, const char* zbior) {
+  if (c == '\0') return false;
+  for (; *zbior != '\0'; ++zbior)
+    if (*zbior == c) return true;
+  return false;
+}
 
 // Copies s into dst (cap bytes) up to its end or the first character of
 // stops, cutting what does not fit.

@@ -2,18 +2,17 @@
 
 #include <cstring>
 
+#include "common/filter.h"
+
 namespace kep {
 
 namespace {
 
 constexpr std::size_t kDlKlucza = 22;  // characters of a search key
 
-// FNV-1a over the key's characters.
-std::uint32_t skrocik(const char* s, std::size_t n) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
-  return h;
-}
+// The hash of a key: its filter hash, whose low half also places it in the
+// index.
+std::uint64_t skrocik(const char* s, std::size_t n) { return wymieszaj(skrot64(s, n)); }
 
 std::int32_t get32(const unsigned char* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -32,6 +31,7 @@ void Baza::zamknij() {
   ile_ = 0;
   wpisy_.clear();
   wpisy_.shrink_to_fit();
+  filtr_.wyczysc();
   pierwsza_.clear();
   lancuch_.clear();
   maska_ = 0;
@@ -73,15 +73,17 @@ void Baza::indeksuj() {
   // the runs it walks.
   struct Glowa {
     std::int32_t nast;
-    std::uint32_t skrot;
-    std::int32_t slot;  // slot of the key it answers, -1 when it answers none
-    std::int32_t dl;    // the key's length
+    std::uint32_t skrot;   // the low half of the key's hash
+    std::uint32_t gora;    // its high half
+    std::int16_t slot;     // slot of the key it answers, -1 when it answers none
+    std::int8_t dl;        // the key's length
   };
+  static_assert(kSloty <= 32767);
   std::vector<Glowa> g(static_cast<std::size_t>(ile_));
   // 1 when the index already holds the key of head n: an entry of the same
   // hash and length whose key has the same bytes (only then are the two
   // records read).
-  auto wczesniejszy = [this](long n, std::uint32_t skrot, std::int32_t dl, const std::vector<Glowa>& gl) {
+  auto wczesniejszy = [this](long n, std::uint32_t skrot, int dl, const std::vector<Glowa>& gl) {
     for (std::size_t i = skrot & maska_;; i = (i + 1) & maska_) {
       const Wpis& w = wpisy_[i];
       if (w.glowa == -1) return false;
@@ -98,13 +100,15 @@ void Baza::indeksuj() {
     const void* zero = std::memchr(r + kOffKey, '\0', kDlKlucza + 1);
     if (zero == nullptr) {
       x.slot = -1;
-      x.skrot = 0;
+      x.skrot = x.gora = 0;
       x.dl = 0;
     } else {
       const char* k = reinterpret_cast<const char*>(r + kOffKey);
-      x.dl = static_cast<std::int32_t>(static_cast<const unsigned char*>(zero) - (r + kOffKey));
-      x.slot = hash(k);
-      x.skrot = skrocik(k, static_cast<std::size_t>(x.dl));
+      x.dl = static_cast<std::int8_t>(static_cast<const unsigned char*>(zero) - (r + kOffKey));
+      x.slot = static_cast<std::int16_t>(hash(k));
+      const std::uint64_t h = skrocik(k, static_cast<std::size_t>(x.dl));
+      x.skrot = static_cast<std::uint32_t>(h);
+      x.gora = static_cast<std::uint32_t>(h >> 32);
     }
     if ((n + 1) % kPorcja == 0) mapa_.odlozone(static_cast<std::size_t>(n + 1 - kPorcja), kPorcja, kRekord);
   }
@@ -168,13 +172,19 @@ void Baza::indeksuj() {
   while (rozmiar < static_cast<std::size_t>(glowy) * 2) rozmiar <<= 1;
   wpisy_.assign(rozmiar, Wpis{0, -1, 0});
   maska_ = rozmiar - 1;
+  filtr_.przygotuj(static_cast<std::size_t>(glowy));
   // Only the walk of the key's own slot can stop at a head, at the first
   // head of the key in that chain. The entry of a head is made one step of
   // its walk later, once its place in the index has been fetched.
   auto zrob = [&](Idacy& x) {
     if (x.czeka < 0) return;
     const Glowa& gl = g[static_cast<std::size_t>(x.czeka)];
-    if (!wczesniejszy(x.czeka, gl.skrot, gl.dl, g)) wstaw(gl.skrot, x.czeka, x.czekac);
+    if (wczesniejszy(x.czeka, gl.skrot, gl.dl, g)) {
+      x.czeka = -1;
+      return;
+    }
+    wstaw(gl.skrot, x.czeka, x.czekac);
+    filtr_.dodaj(static_cast<std::uint64_t>(gl.gora) << 32 | gl.skrot);
     x.czeka = -1;
   };
   chodz(
@@ -220,7 +230,9 @@ Baza::Szukanie Baza::szukaj(const char* key) const {
   const std::size_t dl = std::strlen(key);
   if (dl > kDlKlucza) return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
   if (wpisy_.empty()) return idz(key, slot);
-  const Wpis* w = znajdz(key, dl, skrocik(key, dl));
+  const std::uint64_t h = skrocik(key, dl);
+  // Most keys a word tries are in no chain: the filter turns them away.
+  const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;
   if (w != nullptr) return {w->glowa, w->odczyty};
   return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
 }

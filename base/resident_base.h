@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/record_store.h"
+#include "common/filter.h"
 #include "common/mapped_file.h"
 
 namespace kep {
@@ -76,6 +77,7 @@ class Baza {
   std::vector<std::int32_t> pierwsza_;  // first head of each slot's chain, -1 none
   std::vector<std::int32_t> lancuch_;   // records a walk of the whole chain reads
   std::vector<Wpis> wpisy_;             // open addressing; empty when the walk is used
+  Filtr filtr_;                         // the keys of wpisy_
   std::size_t maska_ = 0;
 };
 

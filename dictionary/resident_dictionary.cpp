@@ -2,19 +2,18 @@
 
 #include <cstring>
 
+#include "common/filter.h"
 #include "common/text.h"
 
 namespace kep {
 
 namespace {
 
-// FNV-1a over headword, a separator, description.
-std::uint32_t skrocik(const char* haslo, const char* opis) {
-  std::uint32_t h = 2166136261u;
-  for (const char* p = haslo; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  h = (h ^ 0x100u) * 16777619u;
-  for (const char* p = opis; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  return h;
+// The hash of a pair: headword, a zero byte, description; its low half
+// also places it in the table.
+std::uint64_t skrocik(const char* haslo, const char* opis) {
+  const std::uint64_t h = skrot64(haslo, std::strlen(haslo) + 1);
+  return wymieszaj(skrot64(opis, std::strlen(opis), h));
 }
 
 // Record n split as the lookup splits it.
@@ -37,6 +36,7 @@ void Slownik::zamknij() {
   mapa_.zamknij();
   wpisy_.clear();
   wpisy_.shrink_to_fit();
+  filtr_.wyczysc();
   bajty_ = nullptr;
   ile_ = 0;
   maska_ = 0;
@@ -62,10 +62,11 @@ void Slownik::zaladowany() {
   while (rozmiar < static_cast<std::size_t>(ile_) * 2) rozmiar <<= 1;
   wpisy_.assign(rozmiar, Wpis{0, 0});
   maska_ = rozmiar - 1;
+  filtr_.przygotuj(static_cast<std::size_t>(ile_));
   // Records go in blocks: the places of a block's pairs are fetched
   // together before any of them is filled.
   constexpr std::int32_t kBlok = 64;
-  std::uint32_t skroty[kBlok];
+  std::uint64_t skroty[kBlok];
   Rozdzielony r;
   for (std::int32_t od = 1; od <= ile_; od += kBlok) {
     const std::int32_t ile = ile_ - od + 1 < kBlok ? ile_ - od + 1 : kBlok;
@@ -77,14 +78,19 @@ void Slownik::zaladowany() {
     for (std::int32_t j = 0; j < ile; ++j) {
       std::size_t i = skroty[j] & maska_;
       while (wpisy_[i].rekord != 0) i = (i + 1) & maska_;
-      wpisy_[i] = Wpis{skroty[j], od + j};
+      wpisy_[i] = Wpis{static_cast<std::uint32_t>(skroty[j]), od + j};
+      filtr_.dodaj(skroty[j]);
     }
   }
 }
 
 int Slownik::jest(const char* haslo, const char* opis, char (&dodatki)[kSlowDodatki]) const {
   if (ile_ <= 0) return 0;
-  const std::uint32_t h = skrocik(haslo, opis);
+  const std::uint64_t h64 = skrocik(haslo, opis);
+  // Most pairs that an analysis asks for are in no record: the filter
+  // turns them away.
+  if (!filtr_.moze(h64)) return 0;
+  const std::uint32_t h = static_cast<std::uint32_t>(h64);
   Rozdzielony r;
   bool jest = false;
   for (std::size_t i = h & maska_; wpisy_[i].rekord != 0 && !jest; i = (i + 1) & maska_) {

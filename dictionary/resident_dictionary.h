@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/filter.h"
 #include "common/mapped_file.h"
 #include "dictionary/dictionary_file.h"
 
@@ -50,6 +51,7 @@ class Slownik {
   const char* bajty_ = nullptr;
   std::int32_t ile_ = 0;
   std::vector<Wpis> wpisy_;
+  Filtr filtr_;  // the pairs of wpisy_
   std::size_t maska_ = 0;
 };
 
