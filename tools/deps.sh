@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building and testing kep99 needs, when it is missing:
-# a C++ compiler, CMake and GoogleTest, from Debian's packages.
+# Installs what building and testing kep99 needs, when it is missing, from
+# Debian's packages: the compilers (g++ and clang, both build everything),
+# and CMake and GoogleTest.
 set -euo pipefail
 need=()
 command -v g++ >/dev/null || need+=(g++)
+command -v clang++ >/dev/null || need+=(clang)
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
