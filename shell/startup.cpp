@@ -137,6 +137,7 @@ void czytajmenu(const char* prompt, char* buf) {
 }
 
 int kep99(int argc, char** argv) {
+  ustawkonsole();
   poziom = -1;
   DALEJ = 1;
   const char* prefix = std::getenv("KEP");
