@@ -38,8 +38,20 @@ def shell1(c):
       env="KEP=" + "k" * 89 + "\n")
 
 
+def shell1_options(c):
+    c("shell1-1.12-help", USAGE, cmd="-h\n")
+    c("shell1-1.13-help-long", USAGE, cmd="--help\n")
+    c("shell1-1.14-version", "kep99 %s\n" % VERSION, cmd="--version\n")
+    # Each alone, exactly as written; anything else is not understood.
+    for n, cmd in ((15, "-h\n-b\n"), (16, "--version\nx\n"), (17, "--hel\n"), (18, "-b\n--help\n-x\n")):
+        status = None if cmd.startswith("-b") else "255\n"
+        out = BANNER + P + BYE if cmd.startswith("-b") else "\n Nie rozumiem parametrów !"
+        c("shell1-1.%d-options-not-alone" % n, out, cmd=cmd, status=status, stdin="/\n")
+
+
 def shell1_console(c):
     u = lambda s: s.encode('utf-8')
+    c("shell1-2.1-help-on-a-utf-8-console", u(USAGE), cmd="-h\n", env="KEP_CONSOLE=utf-8\n")
     # A UTF-8 locale alone converts nothing: standard output is a pipe.
     c("shell1-2.2-utf-8-locale-on-a-pipe", BANNER + P + info("BAZA/") + P + BYE, stdin="i\n/\n",
       env="LC_ALL=C.UTF-8\nLANG=C.UTF-8\n")
@@ -327,6 +339,7 @@ def main():
                 shutil.rmtree(os.path.join(ROOT, name))
     c = lambda *a, **k: case(ROOT, *a, **k)
     shell1(c)
+    shell1_options(c)
     shell1_console(c)
     shell4(c)
     shell4_build(c)
