@@ -6,7 +6,8 @@
 #   build-clang/  clang (its literals through ISO-8859-2 copies of the
 #                 sources, cmake/Charset.cmake)
 #
-# Warnings are errors when KEP_WERROR=ON
+# Every build's tests include an install into a scratch prefix and the
+# manual page rendered with man -l. Warnings are errors when KEP_WERROR=ON
 # (as .ci/run sets it); otherwise a newer compiler's warnings are shown
 # and do not stop the build. KEP_JOBS sets the parallel jobs (default: all
 # processors).
