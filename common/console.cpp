@@ -1,7 +1,17 @@
 #include "common/console.h"
 
+#include <langinfo.h>
+#include <strings.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <clocale>
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/latin2.h"
 
 namespace kep {
 
@@ -9,18 +19,142 @@ std::FILE* ekran = stdout;
 std::FILE* klawiatura = stdin;
 volatile std::sig_atomic_t sygnal = 0;
 int koniecpracy = 0;
+bool konsolautf8 = false;
+
+namespace {
+
+bool jestutf8(const char* zestaw) {
+  return zestaw != nullptr && (strcasecmp(zestaw, "UTF-8") == 0 || strcasecmp(zestaw, "UTF8") == 0);
+}
+
+// The character set of the user's locale is UTF-8. When the locale named in
+// the environment is not installed, the name itself tells its character set
+// ("pl_PL.UTF-8@euro": what stands between '.' and '@').
+bool lokalutf8() {
+  const char* teraz = std::setlocale(LC_CTYPE, nullptr);
+  const std::string dawny = teraz != nullptr ? teraz : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    utf8 = jestutf8(nl_langinfo(CODESET));
+  } else {
+    const char* nazwa = nullptr;
+    for (const char* zmienna : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* v = std::getenv(zmienna);
+      if (v != nullptr && v[0] != '\0') {
+        nazwa = v;
+        break;
+      }
+    }
+    const char* kropka = nazwa != nullptr ? std::strchr(nazwa, '.') : nullptr;
+    if (kropka != nullptr) {
+      std::string zestaw(kropka + 1);
+      zestaw = zestaw.substr(0, zestaw.find('@'));
+      utf8 = jestutf8(zestaw.c_str());
+    }
+  }
+  std::setlocale(LC_CTYPE, dawny.c_str());
+  return utf8;
+}
+
+// Writes n Latin-2 bytes to the console as UTF-8.
+void wyslij(const char* s, std::size_t n) {
+  char out[512];
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (k + kUtf8Latin2 > sizeof out) {
+      std::fwrite(out, 1, k, ekran);
+      k = 0;
+    }
+    k += static_cast<std::size_t>(utf8znaku(static_cast<unsigned char>(s[i]), out + k));
+  }
+  std::fwrite(out, 1, k, ekran);
+}
+
+// One byte of the keyboard, waiting through interrupted reads; EOF at the
+// end of input.
+int bajt() {
+  for (;;) {
+    if (sprawdzsygnal()) return EOF;
+    errno = 0;
+    int c = std::fgetc(klawiatura);
+    if (c != EOF) return c;
+    if (std::ferror(klawiatura) && errno == EINTR) {
+      std::clearerr(klawiatura);
+      continue;
+    }
+    sprawdzsygnal();
+    return EOF;
+  }
+}
+
+// One character typed on a UTF-8 console, as its Latin-2 byte.
+int znakutf8() {
+  Utf8Stan s;
+  for (;;) {
+    const int c = bajt();
+    if (c == EOF) return s.brakuje > 0 ? '?' : EOF;
+    char32_t kod = 0;
+    switch (utf8bajt(s, static_cast<unsigned char>(c), kod)) {
+      case Utf8Krok::Znak: {
+        const int l = zunikodu(kod);
+        return l < 0 ? '?' : l;
+      }
+      case Utf8Krok::Dalej:
+        break;
+      case Utf8Krok::Blad:
+        return '?';
+      case Utf8Krok::Ponow:
+        std::ungetc(c, klawiatura);
+        return '?';
+    }
+  }
+}
+
+}  // namespace
+
+void ustawkonsole() {
+  const char* wybor = std::getenv("KEP_CONSOLE");
+  if (wybor != nullptr && strcasecmp(wybor, "utf-8") == 0) {
+    konsolautf8 = true;
+  } else if (wybor != nullptr && strcasecmp(wybor, "iso-8859-2") == 0) {
+    konsolautf8 = false;
+  } else {
+    konsolautf8 = isatty(fileno(ekran)) == 1 && lokalutf8();
+  }
+}
 
 void pisz(const char* fmt, ...) {
   if (koniecpracy) return;
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(ekran, fmt, ap);
+  if (!konsolautf8) {
+    std::vfprintf(ekran, fmt, ap);
+    va_end(ap);
+    return;
+  }
+  va_list znowu;
+  va_copy(znowu, ap);
+  char buf[512];
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
+    wyslij(buf, static_cast<std::size_t>(n));
+  } else if (n > 0) {
+    std::string duzy(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(duzy.data(), duzy.size(), fmt, znowu);
+    wyslij(duzy.data(), static_cast<std::size_t>(n));
+  }
+  va_end(znowu);
   va_end(ap);
 }
 
 void piszznak(int c) {
   if (koniecpracy) return;
-  std::fputc(c, ekran);
+  if (!konsolautf8) {
+    std::fputc(c, ekran);
+    return;
+  }
+  const char b = static_cast<char>(c);
+  wyslij(&b, 1);
 }
 
 void zakoncz() { koniecpracy = 1; }
@@ -32,6 +166,20 @@ int sprawdzsygnal() {
 
 int czytaj(char* buf, int size) {
   std::fflush(ekran);
+  if (konsolautf8) {
+    // Character by character, so that no UTF-8 sequence is split between
+    // two pieces and each piece holds size - 1 characters at most.
+    int n = 0;
+    while (n < size - 1) {
+      const int c = znakutf8();
+      if (c == EOF) break;
+      buf[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (n == 0) return 0;
+    buf[n] = '\0';
+    return 1;
+  }
   for (;;) {
     if (sprawdzsygnal()) return 0;
     errno = 0;
@@ -47,18 +195,7 @@ int czytaj(char* buf, int size) {
 
 int czytajznak() {
   std::fflush(ekran);
-  for (;;) {
-    if (sprawdzsygnal()) return EOF;
-    errno = 0;
-    int c = std::fgetc(klawiatura);
-    if (c != EOF) return c;
-    if (std::ferror(klawiatura) && errno == EINTR) {
-      std::clearerr(klawiatura);
-      continue;
-    }
-    sprawdzsygnal();
-    return EOF;
-  }
+  return konsolautf8 ? znakutf8() : bajt();
 }
 
 }  // namespace kep

@@ -13,6 +13,12 @@
 // after a signal, and returns the status -1. From the moment koniecpracy is
 // set the console takes no more output, so that the way back up writes
 // nothing that ending the process at once would not have written.
+//
+// The program's text is ISO-8859-2. On a UTF-8 console (konsolautf8) this
+// seam converts it: what is written goes out as UTF-8, and what is typed is
+// read as UTF-8 and handed on in ISO-8859-2, one byte per character, so a
+// typed "ą" (two bytes) takes one place of a menu buffer. A character that
+// ISO-8859-2 lacks, or bytes that are not UTF-8, are read as '?'.
 #pragma once
 
 #include <csignal>
@@ -24,6 +30,15 @@ extern std::FILE* ekran;       // console output; standard output unless a test 
 extern std::FILE* klawiatura;  // console input; standard input unless a test redirects it
 extern volatile std::sig_atomic_t sygnal;  // the terminating signal caught, 0 if none
 extern int koniecpracy;  // 1 once the program is ending (status -1); 0 while it runs
+extern bool konsolautf8;       // the console speaks UTF-8; false: ISO-8859-2 bytes as they stand
+
+// Decides konsolautf8 once at start-up, for both directions: KEP_CONSOLE set
+// to "utf-8" or "iso-8859-2" (in any case) chooses, even for a console that
+// is a pipe; otherwise (unset or another value) the console speaks UTF-8
+// when standard output is a terminal and the character set of the user's
+// locale (LC_ALL, LC_CTYPE, LANG) is UTF-8. The program's own locale stays
+// "C". Only the console is converted: files stay ISO-8859-2.
+void ustawkonsole();
 
 // Formatted writing to the console.
 void pisz(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -37,7 +52,8 @@ void piszznak(int c);
 int czytaj(char* buf, int size);
 
 // Reads one keyboard character; EOF at the end of input or after a
-// terminating signal.
+// terminating signal. A byte pushed back onto klawiatura with ungetc must
+// be ASCII (it is read again as UTF-8).
 int czytajznak();
 
 // Safe point: when a terminating signal was caught, sets koniecpracy; 1 when

@@ -1,6 +1,9 @@
 // Fuzz target: the whole program, interactive, driven by fuzzed standard
 // input over the fixed base and its dictionary, with a small text in the
-// current directory. Any menu, command, answer or file name may come.
+// current directory. Any menu, command, answer or file name may come. The
+// console speaks UTF-8 when the input's first byte is odd ("a" of the
+// analyser menu), ISO-8859-2 when it is even ("b" of the base menu), so
+// both ways of reading the keyboard are fuzzed.
 //
 // However the session goes, it ends (the end of input ends every menu),
 // leaves no stream open, and the dictionary still holds every pair it held
@@ -47,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zapisz(katalog() + "dane.kep", kTekst);
   usun(katalog() + "wyniki.kep");
   usun(katalog() + "brak$$$.kep");
+  setenv("KEP_CONSOLE", size > 0 && (data[0] & 1) != 0 ? "utf-8" : "iso-8859-2", 1);
   {
     Sygnaly sygnaly;
     char nazwa[] = "kep99";

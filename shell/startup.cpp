@@ -19,6 +19,10 @@
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
 
+#ifndef KEP99_VERSION
+#error "KEP99_VERSION is given by the build (the project's version in CMakeLists.txt)"
+#endif
+
 namespace kep {
 
 int DALEJ;
@@ -50,6 +54,35 @@ void instaluj(int sig, void (*handler)(int), bool restart) {
   // the main flow can act on it; the alarm must not disturb any call.
   sa.sa_flags = restart ? SA_RESTART : 0;
   sigaction(sig, &sa, nullptr);
+}
+
+// The command line's usage, for -h and --help.
+void uzycie() {
+  pisz("%s",
+       "Użycie: kep99 [OPCJE]\n"
+       "\n"
+       "  kep99                praca interakcyjna: menu i pytania\n"
+       "  kep99 -b [PLIK]      analiza wsadowa tekstu PLIK (bez niego: dane.kep)\n"
+       "                       do zbiorów wyniki.kep i brak$$$.kep\n"
+       "  kep99 -t [PLIK|-]    filtr: analiza tekstu PLIK (bez niego lub z \"-\":\n"
+       "                       wejścia), na wyjście wiersz na interpretację:\n"
+       "                       słowo, hasło, charakterystyka, kod, odcięcie, znak\n"
+       "  kep99 -h, --help     ten opis\n"
+       "  kep99 --version      wersja programu\n"
+       "\n"
+       "  -s                   z -b lub -t: wiersze specjalne (odcinanie końcówek)\n"
+       "  -p                   z -b lub -t: także propozycje, interpretacje\n"
+       "                       niepotwierdzone w słowniku (ze znakiem -), bez pytań\n"
+       "  -j N                 z -b lub -t: N wątków, wyniki jak przy jednym\n"
+       "  --json               z -t: obiekt JSON na słowo (JSON Lines)\n"
+       "  -e utf-8|iso-8859-2  z -t: kodowanie tekstu i wyników\n"
+       "\n"
+       "Zmienne środowiska:\n"
+       "  KEP                  katalog bazy i słownika, zakończony \"/\" (BAZA/)\n"
+       "  KEP_CONSOLE          utf-8 lub iso-8859-2: kodowanie konsoli (bez niej:\n"
+       "                       UTF-8 na terminalu, gdy lokalizacja jest UTF-8)\n"
+       "\n"
+       "Więcej: man kep99\n");
 }
 
 void miniinfo() {
@@ -139,6 +172,15 @@ void czytajmenu(const char* prompt, char* buf) {
 }
 
 int kep99(int argc, char** argv) {
+  ustawkonsole();
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    uzycie();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    pisz("kep99 %s\n", KEP99_VERSION);
+    return 0;
+  }
   DALEJ = 1;
   const char* prefix = std::getenv("KEP");
   if (prefix == nullptr) prefix = "BAZA/";

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building and testing kep99 needs, when it is missing:
-# a C++ compiler, CMake and GoogleTest, from Debian's packages.
+# Installs what building and testing kep99 needs, when it is missing, from
+# Debian's packages: the compilers (g++ and clang, both build everything),
+# CMake, GoogleTest, and man with groff for the manual page's test.
 set -euo pipefail
 need=()
 command -v g++ >/dev/null || need+=(g++)
+command -v clang++ >/dev/null || need+=(clang)
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
+command -v man >/dev/null || need+=(man-db)
+command -v groff >/dev/null || need+=(groff-base)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

@@ -40,8 +40,8 @@ fi
 rm -f /tmp/kep99-fuzz-probe.$$
 
 build=$root/build-fuzz
-CC=clang CXX=clang++ cmake -S fuzz -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -DKEP_WERROR="${KEP_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j"${KEP_JOBS:-$(nproc)}" >/dev/null
 mkdir -p "$build/artifacts" "$build/logs"
 
 # Seeds from the fixtures: each case folder's files of the kind a target

@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Builds kep99 and runs all its tests twice: in the ordinary build (build/)
-# and in a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/).
+# Builds kep99 and runs all its tests in three builds:
+#
+#   build/        GCC, Release
+#   build-asan/   GCC with AddressSanitizer and UndefinedBehaviorSanitizer
+#   build-clang/  clang (its literals through ISO-8859-2 copies of the
+#                 sources, cmake/Charset.cmake)
+#
+# Every build's tests include an install into a scratch prefix and the
+# manual page rendered with man -l. Warnings are errors when KEP_WERROR=ON
+# (as .ci/run sets it); otherwise a newer compiler's warnings are shown
+# and do not stop the build. KEP_JOBS sets the parallel jobs (default: all
+# processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-jobs=$(nproc)
-for variant in build build-asan; do
-  flags=()
-  [ "$variant" = build-asan ] && flags=(-DKEP_SANITIZE=ON)
+jobs=${KEP_JOBS:-$(nproc)}
+werror=${KEP_WERROR:-OFF}
+for variant in build build-asan build-clang; do
+  flags=(-DKEP_TESTS=ON -DKEP_WERROR="$werror")
+  env=()
+  case $variant in
+    build) flags+=(-DCMAKE_BUILD_TYPE=Release) ;;
+    build-asan) flags+=(-DKEP_SANITIZE=ON) ;;
+    build-clang) env=(CC=clang CXX=clang++) ;;
+  esac
   echo "== $variant"
-  cmake -S . -B "$variant" -DKEP_TESTS=ON "${flags[@]}" >/dev/null
+  start=$(date +%s)
+  env "${env[@]}" cmake -S . -B "$variant" "${flags[@]}" >/dev/null
   cmake --build "$variant" -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$variant" -j"$jobs" --output-on-failure
+  echo "== $variant: $(( $(date +%s) - start )) s"
 done

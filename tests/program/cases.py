@@ -3,6 +3,7 @@
 # a case folder (write_cases.py); the folders themselves are what the test
 # reads.
 import os
+import re
 
 ENC = 'iso-8859-2'
 M1 = "   ? - niniejsza lista\n   i - mini-info\n   b - baza\n   a - analizator\n   / - koniec pracy\n"
@@ -13,6 +14,39 @@ PA = "KEP99 analiza> "
 BYE = " - moment ... \n"
 # The lock file that a writer of the base directory leaves there, empty.
 LOCK = {"BAZA/baza.lck": ""}
+
+
+def _version():
+    """The program's version, from the project's one definition."""
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'CMakeLists.txt')
+    return re.search(r'^project\(kep99 VERSION ([0-9.]+)', open(top).read(), re.M).group(1)
+
+
+VERSION = _version()
+USAGE = ("Użycie: kep99 [OPCJE]\n"
+         "\n"
+         "  kep99                praca interakcyjna: menu i pytania\n"
+         "  kep99 -b [PLIK]      analiza wsadowa tekstu PLIK (bez niego: dane.kep)\n"
+         "                       do zbiorów wyniki.kep i brak$$$.kep\n"
+         "  kep99 -t [PLIK|-]    filtr: analiza tekstu PLIK (bez niego lub z \"-\":\n"
+         "                       wejścia), na wyjście wiersz na interpretację:\n"
+         "                       słowo, hasło, charakterystyka, kod, odcięcie, znak\n"
+         "  kep99 -h, --help     ten opis\n"
+         "  kep99 --version      wersja programu\n"
+         "\n"
+         "  -s                   z -b lub -t: wiersze specjalne (odcinanie końcówek)\n"
+         "  -p                   z -b lub -t: także propozycje, interpretacje\n"
+         "                       niepotwierdzone w słowniku (ze znakiem -), bez pytań\n"
+         "  -j N                 z -b lub -t: N wątków, wyniki jak przy jednym\n"
+         "  --json               z -t: obiekt JSON na słowo (JSON Lines)\n"
+         "  -e utf-8|iso-8859-2  z -t: kodowanie tekstu i wyników\n"
+         "\n"
+         "Zmienne środowiska:\n"
+         "  KEP                  katalog bazy i słownika, zakończony \"/\" (BAZA/)\n"
+         "  KEP_CONSOLE          utf-8 lub iso-8859-2: kodowanie konsoli (bez niej:\n"
+         "                       UTF-8 na terminalu, gdy lokalizacja jest UTF-8)\n"
+         "\n"
+         "Więcej: man kep99\n")
 
 
 def m2(on):

@@ -27,6 +27,7 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
     close(outpipe[1]);
     if (chdir(dir.c_str()) != 0) _exit(120);
     unsetenv("KEP");
+    unsetenv("KEP_CONSOLE");
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(KEP99_BINARY));

@@ -38,6 +38,34 @@ def shell1(c):
       env="KEP=" + "k" * 89 + "\n")
 
 
+def shell1_options(c):
+    c("shell1-1.12-help", USAGE, cmd="-h\n")
+    c("shell1-1.13-help-long", USAGE, cmd="--help\n")
+    c("shell1-1.14-version", "kep99 %s\n" % VERSION, cmd="--version\n")
+    # Each alone, exactly as written; anything else is not understood.
+    for n, cmd in ((15, "-h\n-b\n"), (16, "--version\nx\n"), (17, "--hel\n"), (18, "-b\n--help\n-x\n")):
+        status = None if cmd.startswith("-b") else "255\n"
+        out = BANNER + P + BYE if cmd.startswith("-b") else "\n Nie rozumiem parametrów !"
+        c("shell1-1.%d-options-not-alone" % n, out, cmd=cmd, status=status, stdin="/\n")
+
+
+def shell1_console(c):
+    u = lambda s: s.encode('utf-8')
+    c("shell1-2.1-help-on-a-utf-8-console", u(USAGE), cmd="-h\n", env="KEP_CONSOLE=utf-8\n")
+    # A UTF-8 locale alone converts nothing: standard output is a pipe.
+    c("shell1-2.2-utf-8-locale-on-a-pipe", BANNER + P + info("BAZA/") + P + BYE, stdin="i\n/\n",
+      env="LC_ALL=C.UTF-8\nLANG=C.UTF-8\n")
+    # Menus, prompts and the typed word in UTF-8, the files in ISO-8859-2. A
+    # line of ten characters, eight of them "ą" (18 bytes), is two pieces:
+    # "?ąąąąąąąą" and "?\n".
+    c("shell1-2.3-utf-8-console", u(BANNER + P + M1 + P + M1 + P + m3() + OPEN + PA + ":kraków[+]\n" + PA + PA +
+                                    "\npomijam im. wl. lun skr.\n" + PA + P + BYE),
+      stdin=u("?ąąąąąąąą?\na\nk\nKraków[+]\na\n/\n/\n"), env="KEP_CONSOLE=utf-8\n", before=BASE,
+      after=dict(BASE, **{"wyniki.kep": "Kraków[+]\n%\n{ }%\n", "brak$$$.kep": ""}))
+    c("shell1-2.4-iso-8859-2-console-chosen", BANNER + P + info("BAZA/") + P + BYE, stdin="i\n/\n",
+      env="KEP_CONSOLE=ISO-8859-2\nLC_ALL=C.UTF-8\n")
+
+
 def shell4(c):
     c("shell4-1.1-menu-and-switch", BANNER + P + m2(False) + PB + m2(False) + PB + m2(True) + PB + m2(False) + PB +
       P + BYE, stdin="b\n?\nb\nb\n/\n/\n")
@@ -316,6 +344,8 @@ def main():
                 shutil.rmtree(os.path.join(ROOT, name))
     c = lambda *a, **k: case(ROOT, *a, **k)
     shell1(c)
+    shell1_options(c)
+    shell1_console(c)
     shell4(c)
     shell4_build(c)
     shell4_sample(c)
