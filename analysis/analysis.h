@@ -83,6 +83,7 @@ struct Analiza {
   char znaki[31] = "";    // its marker
   int dlugznak = 0;       // the marker's length
   char przedr[31] = "";   // the stem prefix
+  int przedrslownik = -1;  // 0: no dictionary headword begins with the prefix, 1: one may; -1 not yet asked
   int JEST = 0;           // result of the latest record walk
 
   // The record walk.
@@ -97,6 +98,9 @@ struct Analiza {
   long zagniezdzenia = 0;    // nested searches started in the current top-level analysis
   long odczyty = 0;          // records read in it, lookups weighted
   Interpretacja biezaca{};   // what a depth-0 record says of the form: form, gram, extra
+  const char* przygforma = "";  // the form of the latest depth-0 record's walk
+  long przygrekord = 0;      // that record
+  bool przygotowany = true;  // biezaca holds what it says
   int brudny = -1;           // the entry (kWynik: nadmiar) that a final record changed since the
                              // latest depth-0 record without storing it; every other entry from
                              // ilewyn on starts from biezaca

@@ -54,15 +54,27 @@ void kopiujdo(const char* s, const char* stops, char* dst, std::size_t cap) {
   dst[i] = '\0';
 }
 
-// Depth 0: what the record's description says of the form itself, its
-// parenthesised additions (extra) and what follows its first word (gram),
-// with the walk's form; every interpretation stored until the next
-// depth-0 record starts from it.
-void przygotuj(Analiza& a, const char* form) {
-  const char* d = a.rekord.desc();
-  Interpretacja& p = a.biezaca;
+// Depth 0: the record that says what the interpretations stored until the
+// next depth-0 record give of the form itself; read only when one of them
+// is stored or confirmed.
+void przygotuj(Analiza& a, const char* form, long n) {
   a.brudny = -1;
-  strcopy(form, p.form);
+  a.przygforma = form;
+  a.przygrekord = n;
+  a.przygotowany = false;
+}
+
+// What the depth-0 record's description says of the form: its
+// parenthesised additions (extra) and what follows its first word (gram),
+// with the walk's form.
+const Interpretacja& biezaca(Analiza& a) {
+  Interpretacja& p = a.biezaca;
+  if (a.przygotowany) return p;
+  a.przygotowany = true;
+  Rekord r;
+  a.baza->wez(a.przygrekord, r);
+  const char* d = r.desc();
+  strcopy(a.przygforma, p.form);
   p.extra[0] = '\0';
   p.gram[0] = '\0';
   std::size_t i = 0;
@@ -76,6 +88,7 @@ void przygotuj(Analiza& a, const char* form) {
     p.extra[n] = '\0';
     if (d[j] == ' ') strcopy(d + j + 1, p.gram);
   }
+  return p;
 }
 
 // The nested search of a derivation record; 0 when the limits pass it over.
@@ -106,10 +119,16 @@ char odpowiedz(Analiza& a) {
 
 // 1 when the pair of the current final record is confirmed: by the working
 // table first while it holds confirmations, then by the dictionary file.
+// Outside the "(" marker the headword begins with the key's prefix, so a
+// prefix that begins no headword of the file confirms none of its walk's
+// pairs: asked once per key.
 int czywslowniku(Analiza& a) {
   if (a.nowe == 1) {
     strcopy("?", a.slowdodatki);
     if (wtablicy(a.fhaslowa, a.opis)) return 1;
+  } else if (a.znaki[0] != '(' && a.przedr[0] != '\0') {
+    if (a.przedrslownik < 0) a.przedrslownik = a.slownik->przedrostek(a.przedr) ? 1 : 0;
+    if (a.przedrslownik == 0) return 0;
   }
   return a.slownik->jest(a.fhaslowa, a.opis, a.slowdodatki);
 }
@@ -136,8 +155,9 @@ bool koncowy(Analiza& a) {
   a.cws = czywslowniku(a);
   Interpretacja& e = robocza(a);
   const int k = &e == &a.nadmiar ? kWynik : a.ilewyn;
-  if (k != a.brudny) {
-    const Interpretacja& p = a.biezaca;
+  // An entry that is neither stored nor confirmed is left as it is.
+  if ((a.cws == 1 || a.slowonly == 0) && k != a.brudny) {
+    const Interpretacja& p = biezaca(a);
     std::memcpy(e.form, p.form, sizeof e.form);
     std::memcpy(e.gram, p.gram, sizeof e.gram);
     std::memcpy(e.extra, p.extra, sizeof e.extra);
@@ -186,7 +206,7 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
   long n = s.glowa;
   a.ch = '\n';
   for (;;) {
-    if (a.poziom == 0) przygotuj(a, form);
+    if (a.poziom == 0) przygotuj(a, form, n);
     bool przyjety = false;
     if (sprawdz(desc, a.rekord.desc()) != 0) {
       has(a);
@@ -196,6 +216,7 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
         const int more = a.rekord.more;
         char zn[sizeof a.znaki], pr[sizeof a.przedr];
         const int dl = a.dlugznak;
+        const int ps = a.przedrslownik;
         strcopy(a.znaki, zn);
         strcopy(a.przedr, pr);
         const int r = pochodna(a);
@@ -205,6 +226,7 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
         strcopy(zn, a.znaki);
         strcopy(pr, a.przedr);
         a.dlugznak = dl;
+        a.przedrslownik = ps;
         continue;
       }
       przyjety = koncowy(a);

@@ -35,6 +35,7 @@ void formtowiersz(Analiza& a, const char* form, const char* marker, int n) {
   if (p > L) p = L;
   std::memcpy(a.przedr, form, p);
   a.przedr[p] = '\0';
+  a.przedrslownik = -1;
   std::size_t k = 0;
   for (; a.znaki[k] != '\0' && k < kKlucz; ++k) a.klucz[k] = a.znaki[k];
   for (std::size_t i = p; i < L && k < kKlucz; ++i) a.klucz[k++] = form[i];

@@ -16,6 +16,12 @@ std::uint64_t skrocik(const char* haslo, const char* opis) {
   return wymieszaj(skrot64(opis, std::strlen(opis), h));
 }
 
+// The hash of the beginning of a headword: its first n characters, FNV-1a
+// state h after them.
+std::uint64_t skrotpoczatku(std::uint64_t h, std::size_t n) { return wymieszaj(h ^ n); }
+
+constexpr std::size_t kPoczatek = 30;  // the longest headword a lookup asks for
+
 // Record n split as the lookup splits it.
 struct Rozdzielony {
   char haslo[kSlowRekord];
@@ -37,6 +43,7 @@ void Slownik::zamknij() {
   wpisy_.clear();
   wpisy_.shrink_to_fit();
   filtr_.wyczysc();
+  poczatki_.wyczysc();
   bajty_ = nullptr;
   ile_ = 0;
   maska_ = 0;
@@ -63,6 +70,7 @@ void Slownik::zaladowany() {
   wpisy_.assign(rozmiar, Wpis{0, 0});
   maska_ = rozmiar - 1;
   filtr_.przygotuj(static_cast<std::size_t>(ile_));
+  poczatki_.przygotuj(static_cast<std::size_t>(ile_) * 4);
   // Records go in blocks: the places of a block's pairs are fetched
   // together before any of them is filled.
   constexpr std::int32_t kBlok = 64;
@@ -73,6 +81,11 @@ void Slownik::zaladowany() {
     for (std::int32_t j = 0; j < ile; ++j) {
       rozdzielrekord(rekord(od + j), r);
       skroty[j] = skrocik(r.haslo, r.opis);
+      std::uint64_t h = 1469598103934665603ull;
+      for (std::size_t k = 0; k < kPoczatek && r.haslo[k] != '\0'; ++k) {
+        h = (h ^ static_cast<unsigned char>(r.haslo[k])) * 1099511628211ull;
+        poczatki_.dodaj(skrotpoczatku(h, k + 1));
+      }
       __builtin_prefetch(&wpisy_[skroty[j] & maska_]);
     }
     for (std::int32_t j = 0; j < ile; ++j) {
@@ -82,6 +95,12 @@ void Slownik::zaladowany() {
       filtr_.dodaj(skroty[j]);
     }
   }
+}
+
+bool Slownik::przedrostek(const char* p) const {
+  if (ile_ <= 0) return false;
+  const std::size_t n = std::strlen(p);
+  return n > kPoczatek || poczatki_.moze(skrotpoczatku(skrot64(p, n), n));
 }
 
 int Slownik::jest(const char* haslo, const char* opis, char (&dodatki)[kSlowDodatki]) const {

@@ -38,6 +38,10 @@ class Slownik {
   // 1 when the file confirms (haslo, opis); dodatki then holds the
   // additions of the confirming record, else it is left as it was.
   int jest(const char* haslo, const char* opis, char (&dodatki)[kSlowDodatki]) const;
+  // False when no headword of the file begins with the text p (at most 30
+  // characters): then no pair whose headword begins so is confirmed. True
+  // may be wrong (a filter), so it only spares lookups.
+  bool przedrostek(const char* p) const;
 
  private:
   struct Wpis {
@@ -52,6 +56,7 @@ class Slownik {
   std::int32_t ile_ = 0;
   std::vector<Wpis> wpisy_;
   Filtr filtr_;  // the pairs of wpisy_
+  Filtr poczatki_;  // the beginnings of the headwords, up to 30 characters
   std::size_t maska_ = 0;
 };
 
