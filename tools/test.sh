@@ -10,7 +10,9 @@
 # manual page rendered with man -l. Warnings are errors when KEP_WERROR=ON
 # (as .ci/run sets it); otherwise a newer compiler's warnings are shown
 # and do not stop the build. KEP_JOBS sets the parallel jobs (default: all
-# processors).
+# processors). Last, the scale guard (tools/scale_guard.sh): the
+# full-lexicon base and results over 100,000 words of real text, checked
+# against tests/scale/checksums.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -32,3 +34,8 @@ for variant in build build-asan build-clang; do
     ctest --test-dir "$variant" -j"$jobs" --output-on-failure
   echo "== $variant: $(( $(date +%s) - start )) s"
 done
+
+# The full-lexicon results of a real text, byte for byte against the
+# recorded checksums (downloads the lexicon and the text's packages once).
+echo "== scale guard"
+bash tools/scale_guard.sh
