@@ -47,6 +47,11 @@ class Baza {
     return true;
   }
 
+  // Lets the pages of the record file that walks have read leave the
+  // process's memory; they are read again from the file when next walked.
+  // Safe while other analyses read: they see the same bytes.
+  void odloz() const { mapa_.odlozone(0, static_cast<std::size_t>(ile_), kRekord); }
+
   struct Szukanie {
     long glowa;  // the run head the chain walk stops at, -1 when none
     long odczyty;  // records the walk reads, the head included

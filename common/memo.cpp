@@ -18,8 +18,8 @@ std::size_t Memo::pozycja(std::string_view key, std::uint64_t skrot) const {
   const std::size_t maska = tabela_.size() - 1;
   for (std::size_t i = skrot & maska;; i = (i + 1) & maska) {
     const Wpis& w = tabela_[i];
-    if (!w.uzyty) return i;
-    if (w.skrot == skrot && w.dlklucza == key.size() && std::memcmp(arena_.data() + w.poczatek, key.data(), key.size()) == 0)
+    if (w.poczatek == nullptr) return i;
+    if (w.skrot == skrot && w.dlklucza == key.size() && std::memcmp(w.poczatek, key.data(), key.size()) == 0)
       return i;
   }
 }
@@ -27,38 +27,50 @@ std::size_t Memo::pozycja(std::string_view key, std::uint64_t skrot) const {
 bool Memo::znajdz(std::string_view key, std::string_view& value) const {
   if (tabela_.empty()) return false;
   const Wpis& w = tabela_[pozycja(key, skrocik(key))];
-  if (!w.uzyty) return false;
-  value = std::string_view(arena_.data() + w.poczatek + w.dlklucza, w.dlwartosci);
+  if (w.poczatek == nullptr) return false;
+  value = std::string_view(w.poczatek + w.dlklucza, w.dlwartosci);
   return true;
 }
 
 void Memo::powieksz() {
   std::vector<Wpis> stara = std::move(tabela_);
-  tabela_.assign(stara.empty() ? 1024 : stara.size() * 2, Wpis{0, 0, 0, 0, false});
+  tabela_.assign(stara.empty() ? 1024 : stara.size() * 2, Wpis{0, nullptr, 0, 0});
   const std::size_t maska = tabela_.size() - 1;
   for (const Wpis& w : stara) {
-    if (!w.uzyty) continue;
+    if (w.poczatek == nullptr) continue;
     std::size_t i = w.skrot & maska;
-    while (tabela_[i].uzyty) i = (i + 1) & maska;
+    while (tabela_[i].poczatek != nullptr) i = (i + 1) & maska;
     tabela_[i] = w;
   }
 }
 
 void Memo::zapisz(std::string_view key, std::string_view value) {
-  if (arena_.size() + key.size() + value.size() > limit_) return;
+  const std::size_t n = key.size() + value.size();
+  if (zajete_ + n > limit_) return;
   if ((ile_ + 1) * 2 > tabela_.size()) powieksz();
   const std::uint64_t h = skrocik(key);
   Wpis& w = tabela_[pozycja(key, h)];
-  if (w.uzyty) return;
-  w = Wpis{h, arena_.size(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size()), true};
-  arena_.insert(arena_.end(), key.begin(), key.end());
-  arena_.insert(arena_.end(), value.begin(), value.end());
+  if (w.poczatek != nullptr) return;
+  constexpr std::size_t kBlok = std::size_t{1} << 20;
+  if (bloki_.empty() || bloki_.back().capacity() - bloki_.back().size() < n) {
+    bloki_.emplace_back();
+    bloki_.back().reserve(n > kBlok ? n : kBlok);
+  }
+  std::vector<char>& b = bloki_.back();
+  const std::size_t at = b.size();
+  b.insert(b.end(), key.begin(), key.end());
+  b.insert(b.end(), value.begin(), value.end());
+  w = Wpis{h, b.data() + at, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(value.size())};
+  zajete_ += n;
   ++ile_;
 }
 
 void Memo::wyczysc() {
-  arena_.clear();
+  bloki_.clear();
+  bloki_.shrink_to_fit();
   tabela_.clear();
+  tabela_.shrink_to_fit();
+  zajete_ = 0;
   ile_ = 0;
 }
 

@@ -1,8 +1,9 @@
 // A bounded memo of texts by text: the output that a word gave, kept so
 // that the word's next occurrence is written without a second analysis.
-// Keys and values live in one arena and an open-addressing table, so a hit
-// allocates nothing; once the arena holds its limit, nothing more is kept
-// (later words are just analysed every time).
+// Keys and values live in an arena of fixed blocks and an open-addressing
+// table, so a hit allocates nothing and nothing kept is ever moved; once
+// the arena holds its limit, nothing more is kept (later words are just
+// analysed every time).
 #pragma once
 
 #include <cstddef>
@@ -26,16 +27,16 @@ class Memo {
  private:
   struct Wpis {
     std::uint64_t skrot;
-    std::size_t poczatek;  // key, then value, in arena_
+    const char* poczatek;  // key, then value, in a block of the arena; null: unused
     std::uint32_t dlklucza;
     std::uint32_t dlwartosci;
-    bool uzyty;
   };
   std::size_t pozycja(std::string_view key, std::uint64_t skrot) const;
   void powieksz();
 
   std::size_t limit_;
-  std::vector<char> arena_;
+  std::vector<std::vector<char>> bloki_;  // the arena: each block filled up to its capacity
+  std::size_t zajete_ = 0;               // bytes kept in all blocks
   std::vector<Wpis> tabela_;
   std::size_t ile_ = 0;
 };

@@ -95,6 +95,8 @@ void Slownik::zaladowany() {
       filtr_.dodaj(skroty[j]);
     }
   }
+  // Lookups read only the few records they confirm.
+  mapa_.odlozone(0, static_cast<std::size_t>(ile_), kSlowRekord);
 }
 
 bool Slownik::przedrostek(const char* p) const {

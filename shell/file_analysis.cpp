@@ -8,6 +8,7 @@
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "analysis/word_reader.h"
+#include "base/resident_base.h"
 #include "common/console.h"
 #include "common/memo.h"
 #include "common/state.h"
@@ -48,6 +49,9 @@ Memo& bloki() {
   return m;
 }
 
+long przeanalizowane;            // words analysed in this run, not taken from bloki
+constexpr long kOdloz = 16384;  // words analysed between two lettings go of the record file
+
 // Analyses the word read last, written into the results files.
 void slowo(Analiza& a, std::string& out) {
   if (wybor("/=+$", nawias[0])) {
@@ -70,6 +74,9 @@ void slowo(Analiza& a, std::string& out) {
     }
     return;
   }
+  // The runs walked stay in memory until let go: a long text would
+  // otherwise end holding much of the record file.
+  if (++przeanalizowane % kOdloz == 0) a.baza->odloz();
   kandydaci(a, INFORM);
   slowo(a);
   out.clear();
