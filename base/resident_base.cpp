@@ -212,9 +212,9 @@ const Baza::Wpis* Baza::znajdz(const char* key, std::size_t dl, std::uint32_t sk
   }
 }
 
-Baza::Szukanie Baza::idz(const char* key, int slot) const {
+Baza::Szukanie Baza::przejdz(const char* key) const {
   const std::size_t dl = std::strlen(key);
-  long n = pierwsza_[slot];
+  long n = pierwsza_[hash(key)];
   if (n < 0) return {-1, 0};
   for (long c = 1;; ++c) {
     if (n >= ile_) return {-1, c};
@@ -229,7 +229,9 @@ Baza::Szukanie Baza::szukaj(const char* key) const {
   const int slot = hash(key);
   const std::size_t dl = std::strlen(key);
   if (dl > kDlKlucza) return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
-  if (wpisy_.empty()) return idz(key, slot);
+  // A base whose chains are so entangled that indexing them would cost more
+  // than the file is long is walked.
+  if (wpisy_.empty()) return przejdz(key);
   const std::uint64_t h = skrocik(key, dl);
   // Most keys a word tries are in no chain: the filter turns them away.
   const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;

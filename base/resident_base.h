@@ -56,8 +56,12 @@ class Baza {
     long glowa;  // the run head the chain walk stops at, -1 when none
     long odczyty;  // records the walk reads, the head included
   };
-  // The chain walk of key (NUL-terminated, at most 22 characters).
+  // The chain walk of key (NUL-terminated, at most 22 characters), answered
+  // by the index.
   Szukanie szukaj(const char* key) const;
+  // The same walk, record by record along the chain: what the index must
+  // answer, and the answer of a base that has no index.
+  Szukanie przejdz(const char* key) const;
 
  private:
   struct Wpis {
@@ -67,9 +71,6 @@ class Baza {
   };
   void zaladowana(const std::int32_t (&hash)[kSloty]);
   void indeksuj();
-  // The walk itself, record by record: for a base whose chains are so
-  // entangled that indexing them would cost more than the file is long.
-  Szukanie idz(const char* key, int slot) const;
   void wstaw(std::uint32_t skrot, std::int32_t glowa, std::int32_t odczyty);
   const Wpis* znajdz(const char* key, std::size_t dl, std::uint32_t skrot) const;
   bool pasuje(long n, const char* key, std::size_t dl) const;

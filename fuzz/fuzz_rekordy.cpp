@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "base/record_store.h"
+#include "base/resident_base.h"
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
@@ -43,6 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hashfile = nullptr;
   hashfil = 1;
   if (!inizbiory()) blad("the fuzzed record file does not open");
+  // The index answers every key as the walk of its chain does: the keys of
+  // the records and their shorter beginnings.
+  const Baza& b = otwartabaza();
+  for (std::size_t i = 0; i < nrec; ++i) {
+    char key[kPoleKey + 1];
+    std::memcpy(key, data + i * kRekord + kOffKey, kPoleKey);
+    key[kPoleKey] = '\0';
+    for (std::size_t n = std::strlen(key); n > 0; --n, key[n] = '\0') {
+      const Baza::Szukanie x = b.szukaj(key), y = b.przejdz(key);
+      if (x.glowa != y.glowa || x.odczyty != y.odczyty) blad(std::string("the index and the walk differ on ") + key);
+    }
+  }
   slowstart1();
   // Every interpretation collected, and a few words only: one walk of the
   // fixed base's records per key shape, so that each input runs fast.
