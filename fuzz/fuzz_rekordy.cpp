@@ -46,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!inizbiory()) blad("the fuzzed record file does not open");
   // The index answers every key as the walk of its chain does: the keys of
   // the records and their shorter beginnings.
-  const Baza& b = otwartabaza();
+  const kep::Baza& b = otwartabaza();
   for (std::size_t i = 0; i < nrec; ++i) {
     char key[kPoleKey + 1];
     std::memcpy(key, data + i * kRekord + kOffKey, kPoleKey);
     key[kPoleKey] = '\0';
     for (std::size_t n = std::strlen(key); n > 0; --n, key[n] = '\0') {
-      const Baza::Szukanie x = b.szukaj(key), y = b.przejdz(key);
+      const kep::Baza::Szukanie x = b.szukaj(key), y = b.przejdz(key);
       if (x.glowa != y.glowa || x.odczyty != y.odczyty) blad(std::string("the index and the walk differ on ") + key);
     }
   }
