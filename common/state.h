@@ -1,9 +1,10 @@
-// Working state that several subsystems of kep99 share: the file paths fixed
-// at start-up, the option switches, the streams of the text under analysis
-// and of the results files, and the working strings that carry one form,
-// one headword and one description code between the subsystems. State that
-// only one subsystem uses lives in that subsystem's header. Starting values
-// are given at start-up by the shell (kep::poczatek), in their documented
+// The session's state, which the shell owns and the subsystems it calls
+// read: the file paths fixed at start-up, the option switches, the streams
+// of the text under analysis and of the results files, the word read last,
+// and the working strings of a base build (example form, headword,
+// description code). An analysis keeps its own working state in its
+// Analiza (analysis/analysis.h) and reads none of this. Starting values are
+// given at start-up by the shell (kep::poczatek), in their documented
 // order.
 #pragma once
 
@@ -38,11 +39,14 @@ extern int Infi;
 extern std::FILE* wynfile;   // results file "wyniki.kep"
 extern std::FILE* brakfile;  // unrecognised-forms file "brak$$$.kep"
 
-// Working strings.
+// The word read last.
 extern char INFORM[kForma];    // the word read last, lowercased, letters only
 extern char nawias[kNawias];   // the bracketed note read with it
-extern char FORM[kForma];      // the candidate under analysis; an example form during a build
-extern char fhaslowa[kForma];  // the headword built for the current record or example form
-extern char opis[kOpis];       // the description code of the current interpretation
+
+// Working strings of a base build, and of the lookup on the dictionary
+// file (czywslowniku).
+extern char FORM[kForma];      // an example form
+extern char fhaslowa[kForma];  // the headword built for it
+extern char opis[kOpis];       // the description code of its line
 
 }  // namespace kep
