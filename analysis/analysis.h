@@ -80,6 +80,7 @@ struct Analiza {
 
   // The current search key.
   char klucz[23] = "";    // marker and ending
+  int dlklucza = 0;       // its length
   char znaki[31] = "";    // its marker
   int dlugznak = 0;       // the marker's length
   char przedr[31] = "";   // the stem prefix

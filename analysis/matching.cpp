@@ -201,7 +201,7 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
     return r;
   };
   // The key's run head, found as the walk of its hash chain finds it.
-  const Baza::Szukanie s = a.baza->szukaj(a.klucz);
+  const Baza::Szukanie s = a.baza->szukaj(a.klucz, static_cast<std::size_t>(a.dlklucza));
   if (!policz(a, s.odczyty) || s.glowa < 0 || !a.baza->wez(s.glowa, a.rekord)) return wynikwalk(0);
   long n = s.glowa;
   a.ch = '\n';

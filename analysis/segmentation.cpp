@@ -13,10 +13,31 @@ namespace {
 
 constexpr std::size_t kKlucz = 22;  // characters of a search key
 
+// The key of marker at n of form, L characters long.
+void klucz(Analiza& a, const char* form, std::size_t L, const char* marker, int n) {
+  a.fhaslowa[0] = '\0';
+  // The markers are constants of at most two characters.
+  std::size_t m = 0;
+  for (; marker[m] != '\0' && m + 1 < sizeof a.znaki; ++m) a.znaki[m] = marker[m];
+  a.znaki[m] = '\0';
+  a.dlugznak = static_cast<int>(m);
+  std::size_t p = n < 0 ? 0 : static_cast<std::size_t>(n);
+  if (p > L) p = L;
+  std::memcpy(a.przedr, form, p);
+  a.przedr[p] = '\0';
+  a.przedrslownik = -1;
+  const std::size_t k = m < kKlucz ? m : kKlucz;
+  std::memcpy(a.klucz, a.znaki, k);
+  const std::size_t reszta = L - p < kKlucz - k ? L - p : kKlucz - k;
+  std::memcpy(a.klucz + k, form + p, reszta);
+  a.klucz[k + reszta] = '\0';
+  a.dlklucza = static_cast<int>(k + reszta);
+}
+
 // One try: the key of marker at n, walked unless a walk already succeeded.
-void proba(Analiza& a, const char* form, const char* desc, const char* marker, int n) {
+void proba(Analiza& a, const char* form, std::size_t L, const char* desc, const char* marker, int n) {
   if (a.JEST != 0) return;
-  formtowiersz(a, form, marker, n);
+  klucz(a, form, L, marker, n);
   a.JEST = szukajw(a, form, desc);
 }
 
@@ -25,21 +46,7 @@ void proba(Analiza& a, const char* form, const char* desc, const char* marker, i
 int jestsamo(int c) { return samogloska(c) ? 1 : c; }
 
 void formtowiersz(Analiza& a, const char* form, const char* marker, int n) {
-  a.znaki[0] = '\0';
-  a.fhaslowa[0] = '\0';
-  a.przedr[0] = '\0';
-  strcopy(marker, a.znaki);
-  a.dlugznak = static_cast<int>(std::strlen(a.znaki));
-  const std::size_t L = dlugosc(form, kForma - 1);
-  std::size_t p = n < 0 ? 0 : static_cast<std::size_t>(n);
-  if (p > L) p = L;
-  std::memcpy(a.przedr, form, p);
-  a.przedr[p] = '\0';
-  a.przedrslownik = -1;
-  std::size_t k = 0;
-  for (; a.znaki[k] != '\0' && k < kKlucz; ++k) a.klucz[k] = a.znaki[k];
-  for (std::size_t i = p; i < L && k < kKlucz; ++i) a.klucz[k++] = form[i];
-  a.klucz[k] = '\0';
+  klucz(a, form, dlugosc(form, kForma - 1), marker, n);
 }
 
 int analizuj(Analiza& a, const char* form, const char* desc) {
@@ -54,28 +61,28 @@ int analizuj(Analiza& a, const char* form, const char* desc) {
   if (L == 0) return a.JEST;
   auto samo = [form](int i) { return jestsamo(static_cast<unsigned char>(form[i])) == 1; };
 
-  proba(a, form, desc, "(", 0);
-  proba(a, form, desc, "V", 0);
-  proba(a, form, desc, "", 0);
-  proba(a, form, desc, "-", 1);
-  proba(a, form, desc, ".", 1);
-  proba(a, form, desc, samo(0) ? "V" : "C", 1);
+  proba(a, form, static_cast<std::size_t>(L), desc, "(", 0);
+  proba(a, form, static_cast<std::size_t>(L), desc, "V", 0);
+  proba(a, form, static_cast<std::size_t>(L), desc, "", 0);
+  proba(a, form, static_cast<std::size_t>(L), desc, "-", 1);
+  proba(a, form, static_cast<std::size_t>(L), desc, ".", 1);
+  proba(a, form, static_cast<std::size_t>(L), desc, samo(0) ? "V" : "C", 1);
   for (int i = 2; i <= L && a.JEST == 0; ++i) {
-    proba(a, form, desc, "", i - 1);
+    proba(a, form, static_cast<std::size_t>(L), desc, "", i - 1);
     if (i > 2) {
-      proba(a, form, desc, "-", i - 1);
-      proba(a, form, desc, ".", i - 1);
+      proba(a, form, static_cast<std::size_t>(L), desc, "-", i - 1);
+      proba(a, form, static_cast<std::size_t>(L), desc, ".", i - 1);
     }
     if (samo(i - 1)) {
-      proba(a, form, desc, "V", i);
-      proba(a, form, desc, ".V", i);
-      proba(a, form, desc, "-V", i);
+      proba(a, form, static_cast<std::size_t>(L), desc, "V", i);
+      proba(a, form, static_cast<std::size_t>(L), desc, ".V", i);
+      proba(a, form, static_cast<std::size_t>(L), desc, "-V", i);
     } else {
-      proba(a, form, desc, "C", i);
-      proba(a, form, desc, ".C", i);
-      proba(a, form, desc, "-C", i);
+      proba(a, form, static_cast<std::size_t>(L), desc, "C", i);
+      proba(a, form, static_cast<std::size_t>(L), desc, ".C", i);
+      proba(a, form, static_cast<std::size_t>(L), desc, "-C", i);
     }
-    proba(a, form, desc, "-.", i);
+    proba(a, form, static_cast<std::size_t>(L), desc, "-.", i);
   }
   return a.JEST;
 }

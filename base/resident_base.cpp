@@ -66,6 +66,7 @@ bool Baza::pasuje(long n, const char* key, std::size_t dl) const {
 
 void Baza::indeksuj() {
   lancuch_.assign(kSloty, 0);
+  for (std::uint32_t& d : dlugosci_) d = 0;
   wpisy_.clear();
   // One pass over the file, in order, takes what the chain walks need of
   // each record: its link, and the slot and hash of the key it answers.
@@ -109,6 +110,7 @@ void Baza::indeksuj() {
       const std::uint64_t h = skrocik(k, static_cast<std::size_t>(x.dl));
       x.skrot = static_cast<std::uint32_t>(h);
       x.gora = static_cast<std::uint32_t>(h >> 32);
+      dlugosci_[static_cast<unsigned char>(k[0])] |= std::uint32_t{1} << x.dl;
     }
     if ((n + 1) % kPorcja == 0) mapa_.odlozone(static_cast<std::size_t>(n + 1 - kPorcja), kPorcja, kRekord);
   }
@@ -225,18 +227,23 @@ Baza::Szukanie Baza::przejdz(const char* key) const {
   }
 }
 
-Baza::Szukanie Baza::szukaj(const char* key) const {
-  const int slot = hash(key);
-  const std::size_t dl = std::strlen(key);
-  if (dl > kDlKlucza) return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
+Baza::Szukanie Baza::szukaj(const char* key, std::size_t dl) const {
+  // The records that the walk of an absent key reads: its whole chain.
+  auto brak = [this, key] {
+    const int slot = hash(key);
+    return Szukanie{-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
+  };
+  if (dl > kDlKlucza) return brak();
   // A base whose chains are so entangled that indexing them would cost more
   // than the file is long is walked.
   if (wpisy_.empty()) return przejdz(key);
+  // No record's key begins so and is so long: the key is in no chain.
+  if ((dlugosci_[static_cast<unsigned char>(key[0])] >> dl & 1) == 0) return brak();
   const std::uint64_t h = skrocik(key, dl);
   // Most keys a word tries are in no chain: the filter turns them away.
   const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;
   if (w != nullptr) return {w->glowa, w->odczyty};
-  return {-1, pierwsza_[slot] < 0 ? 0 : lancuch_[slot]};
+  return brak();
 }
 
 }  // namespace kep

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/record_store.h"
@@ -56,9 +57,10 @@ class Baza {
     long glowa;  // the run head the chain walk stops at, -1 when none
     long odczyty;  // records the walk reads, the head included
   };
-  // The chain walk of key (NUL-terminated, at most 22 characters), answered
-  // by the index.
-  Szukanie szukaj(const char* key) const;
+  // The chain walk of key (NUL-terminated, at most 22 characters, dl of
+  // them), answered by the index.
+  Szukanie szukaj(const char* key, std::size_t dl) const;
+  Szukanie szukaj(const char* key) const { return szukaj(key, std::strlen(key)); }
   // The same walk, record by record along the chain: what the index must
   // answer, and the answer of a base that has no index.
   Szukanie przejdz(const char* key) const;
@@ -84,6 +86,7 @@ class Baza {
   std::vector<std::int32_t> lancuch_;   // records a walk of the whole chain reads
   std::vector<Wpis> wpisy_;             // open addressing; empty when the walk is used
   Filtr filtr_;                         // the keys of wpisy_
+  std::uint32_t dlugosci_[256] = {};    // by a key's first byte: bit n set when some record has such a key of n characters
   std::size_t maska_ = 0;
 };
 
