@@ -79,8 +79,14 @@ struct Analiza {
   int wynanalizy = 0;         // result of the latest candidate's search
 
   // The current search key.
-  char klucz[23] = "";    // marker and ending
+  char klucz[24] = "";    // marker and ending, zero bytes after them
   int dlklucza = 0;       // its length
+  // A key built by a try whose walk has not met its run: the marker, form
+  // and prefix length from which znaki, dlugznak, przedr are set (and
+  // fhaslowa emptied) once it does; null when they are set.
+  const char* czekaznaki = nullptr;
+  const char* czekaforma = nullptr;
+  std::size_t czekaprzedr = 0;
   char znaki[31] = "";    // its marker
   int dlugznak = 0;       // the marker's length
   char przedr[31] = "";   // the stem prefix
@@ -122,6 +128,9 @@ void slowo(Analiza& a);
 int analizuj(Analiza& a, const char* form, const char* desc);
 // Builds one search key into a.klucz and its prefix into a.przedr.
 void formtowiersz(Analiza& a, const char* form, const char* marker, int n);
+// Sets the marker, prefix and headword of the key a try built last, once
+// its walk meets the key's run.
+void ustawklucz(Analiza& a);
 // 1 for one of the nine small vowels, else the character's own code.
 int jestsamo(int c);
 

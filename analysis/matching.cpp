@@ -201,8 +201,13 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
     return r;
   };
   // The key's run head, found as the walk of its hash chain finds it.
-  const Baza::Szukanie s = a.baza->szukaj(a.klucz, static_cast<std::size_t>(a.dlklucza));
+  static_assert(sizeof a.klucz == Baza::kKluczWyrownany);
+  Baza::Szukanie s = a.baza->glowa(a.klucz, static_cast<std::size_t>(a.dlklucza));
+  // Only a derivation's walk counts what it reads; an absent key reads its
+  // slot's whole chain.
+  if (s.odczyty < 0) s.odczyty = a.poziom >= 1 ? a.baza->odczytybraku(hash(a.klucz)) : 0;
   if (!policz(a, s.odczyty) || s.glowa < 0 || !a.baza->wez(s.glowa, a.rekord)) return wynikwalk(0);
+  ustawklucz(a);
   long n = s.glowa;
   a.ch = '\n';
   for (;;) {
@@ -226,6 +231,7 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
         strcopy(zn, a.znaki);
         strcopy(pr, a.przedr);
         a.dlugznak = dl;
+        a.czekaznaki = nullptr;  // what the nested search's last try left is gone with it
         a.przedrslownik = ps;
         continue;
       }

@@ -13,25 +13,20 @@ namespace {
 
 constexpr std::size_t kKlucz = 22;  // characters of a search key
 
-// The key of marker at n of form, L characters long.
+// The key of marker at n of form, L characters long, into a.klucz; the
+// marker, the prefix and the emptied headword follow when the walk meets
+// the key's run (ustawklucz): most keys are in no run.
 void klucz(Analiza& a, const char* form, std::size_t L, const char* marker, int n) {
-  a.fhaslowa[0] = '\0';
-  // The markers are constants of at most two characters.
-  std::size_t m = 0;
-  for (; marker[m] != '\0' && m + 1 < sizeof a.znaki; ++m) a.znaki[m] = marker[m];
-  a.znaki[m] = '\0';
-  a.dlugznak = static_cast<int>(m);
   std::size_t p = n < 0 ? 0 : static_cast<std::size_t>(n);
   if (p > L) p = L;
-  std::memcpy(a.przedr, form, p);
-  a.przedr[p] = '\0';
-  a.przedrslownik = -1;
-  const std::size_t k = m < kKlucz ? m : kKlucz;
-  std::memcpy(a.klucz, a.znaki, k);
-  const std::size_t reszta = L - p < kKlucz - k ? L - p : kKlucz - k;
-  std::memcpy(a.klucz + k, form + p, reszta);
-  a.klucz[k + reszta] = '\0';
-  a.dlklucza = static_cast<int>(k + reszta);
+  std::size_t k = 0;
+  for (; marker[k] != '\0' && k < kKlucz; ++k) a.klucz[k] = marker[k];
+  for (std::size_t i = p; i < L && k < kKlucz; ++i) a.klucz[k++] = form[i];
+  a.dlklucza = static_cast<int>(k);
+  std::memset(a.klucz + k, 0, sizeof a.klucz - k);
+  a.czekaznaki = marker;
+  a.czekaforma = form;
+  a.czekaprzedr = p;
 }
 
 // One try: the key of marker at n, walked unless a walk already succeeded.
@@ -47,6 +42,21 @@ int jestsamo(int c) { return samogloska(c) ? 1 : c; }
 
 void formtowiersz(Analiza& a, const char* form, const char* marker, int n) {
   klucz(a, form, dlugosc(form, kForma - 1), marker, n);
+  ustawklucz(a);
+}
+
+void ustawklucz(Analiza& a) {
+  if (a.czekaznaki == nullptr) return;
+  a.fhaslowa[0] = '\0';
+  std::size_t m = 0;
+  for (; a.czekaznaki[m] != '\0' && m + 1 < sizeof a.znaki; ++m) a.znaki[m] = a.czekaznaki[m];
+  a.znaki[m] = '\0';
+  a.dlugznak = static_cast<int>(m);
+  std::memcpy(a.przedr, a.czekaforma, a.czekaprzedr);
+  a.przedr[a.czekaprzedr] = '\0';
+  a.przedrslownik = -1;
+  a.czekaznaki = nullptr;
+  a.czekaforma = nullptr;
 }
 
 int analizuj(Analiza& a, const char* form, const char* desc) {

@@ -53,6 +53,20 @@ class Baza {
   // Safe while other analyses read: they see the same bytes.
   void odloz() const { mapa_.odlozone(0, static_cast<std::size_t>(ile_), kRekord); }
 
+  // False when no record has a key of dl characters beginning with first
+  // (its first character; NUL for the empty key): such a key is in no
+  // chain. True when it may be.
+  bool mozliwy(unsigned char first, std::size_t dl) const {
+    return wpisy_.empty() || (dlugosci_[first] >> dl & 1) != 0;
+  }
+  // The records that the walk of a key in no chain of slot reads: the
+  // whole chain.
+  long odczytybraku(int slot) const { return pierwsza_[slot] < 0 ? 0 : lancuch_[slot]; }
+
+  // A search key as the analysis holds it: its characters, then zero bytes.
+  static constexpr int kKluczWyrownany = 24;
+  static std::uint64_t skrotklucza(const char (&key)[kKluczWyrownany], std::size_t dl);
+
   struct Szukanie {
     long glowa;  // the run head the chain walk stops at, -1 when none
     long odczyty;  // records the walk reads, the head included
@@ -61,6 +75,11 @@ class Baza {
   // them), answered by the index.
   Szukanie szukaj(const char* key, std::size_t dl) const;
   Szukanie szukaj(const char* key) const { return szukaj(key, std::strlen(key)); }
+  // The same for a key held with zero bytes after its dl characters, when
+  // the walk reads no chain: the head and the records read for a key in a
+  // chain; glowa -1 for one in none, with odczyty -1 when the count is
+  // left to odczytybraku(hash(key)).
+  Szukanie glowa(const char (&key)[kKluczWyrownany], std::size_t dl) const;
   // The same walk, record by record along the chain: what the index must
   // answer, and the answer of a base that has no index.
   Szukanie przejdz(const char* key) const;
