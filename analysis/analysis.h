@@ -79,7 +79,7 @@ struct Analiza {
   int wynanalizy = 0;         // result of the latest candidate's search
 
   // The current search key.
-  char klucz[24] = "";    // marker and ending, zero bytes after them
+  char klucz[23] = "";    // marker and ending
   int dlklucza = 0;       // its length
   // A key built by a try whose walk has not met its run: the marker, form
   // and prefix length from which znaki, dlugznak, przedr are set (and
@@ -139,6 +139,10 @@ int jestsamo(int c);
 // the dialogue, but it is not stored. In the dialogue the end of input
 // counts as the answer newline.
 int szukajw(Analiza& a, const char* form, const char* desc);
+// The records a chain walk read, counted against the read limit inside a
+// derivation (a.poziom, the walk's depth, at least 1): false when the limit
+// ended the walk on the way.
+bool policz(Analiza& a, long odczyty);
 // 1 when the record description desc satisfies the required description req.
 int sprawdz(const char* req, const char* desc);
 // Builds the headword of a.rekord into a.fhaslowa.

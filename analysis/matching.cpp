@@ -27,18 +27,6 @@ bool wez(Analiza& a, long n) {
   return a.baza->wez(n, a.rekord);
 }
 
-// The records a chain walk read, counted against the read limit inside a
-// derivation: false when the limit ended the walk on the way.
-bool policz(Analiza& a, long odczyty) {
-  if (a.poziom < 1 || odczyty == 0) return true;
-  if (a.odczyty + odczyty > kOdczyty) {
-    a.odczyty = (a.odczyty > kOdczyty ? a.odczyty : kOdczyty) + 1;
-    return false;
-  }
-  a.odczyty += odczyty;
-  return true;
-}
-
 inline bool jedenz(char c, const char* zbior) {
   if (c == '\0') return false;
   for (; *zbior != '\0'; ++zbior)
@@ -194,6 +182,16 @@ bool koncowy(Analiza& a) {
 
 }  // namespace
 
+bool policz(Analiza& a, long odczyty) {
+  if (a.poziom < 1 || odczyty == 0) return true;
+  if (a.odczyty + odczyty > kOdczyty) {
+    a.odczyty = (a.odczyty > kOdczyty ? a.odczyty : kOdczyty) + 1;
+    return false;
+  }
+  a.odczyty += odczyty;
+  return true;
+}
+
 int szukajw(Analiza& a, const char* form, const char* desc) {
   ++a.poziom;
   auto wynikwalk = [&a](int r) {
@@ -201,7 +199,6 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
     return r;
   };
   // The key's run head, found as the walk of its hash chain finds it.
-  static_assert(sizeof a.klucz == Baza::kKluczWyrownany);
   Baza::Szukanie s = a.baza->glowa(a.klucz, static_cast<std::size_t>(a.dlklucza));
   // Only a derivation's walk counts what it reads; an absent key reads its
   // slot's whole chain.

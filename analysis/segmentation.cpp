@@ -2,9 +2,13 @@
 // and an ending; one of eleven markers ("(", "V", "", "-", ".", "C", ".V",
 // "-V", ".C", "-C", "-.") is put before the ending to make a search key, and
 // each key is walked by the record matching.
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "base/record_store.h"
+#include "base/resident_base.h"
 #include "common/text.h"
 
 namespace kep {
@@ -23,15 +27,75 @@ void klucz(Analiza& a, const char* form, std::size_t L, const char* marker, int 
   for (; marker[k] != '\0' && k < kKlucz; ++k) a.klucz[k] = marker[k];
   for (std::size_t i = p; i < L && k < kKlucz; ++i) a.klucz[k++] = form[i];
   a.dlklucza = static_cast<int>(k);
-  std::memset(a.klucz + k, 0, sizeof a.klucz - k);
+  a.klucz[k] = '\0';
   a.czekaznaki = marker;
   a.czekaforma = form;
   a.czekaprzedr = p;
 }
 
+// What a form's keys are computed from without building them: for each
+// beginning form[0..i), its polynomial value (as Baza::wielomian gives it)
+// and its value folded as hash folds a key ((h << 3) ^ c, 32 bits).
+struct Kawalki {
+  std::uint64_t wiel[kForma];
+  std::uint32_t zwin[kForma];
+};
+
+// b^n modulo 2^64 for n up to a key's length.
+constexpr std::uint64_t potega(std::size_t n) {
+  std::uint64_t p = 1;
+  for (std::size_t i = 0; i < n; ++i) p *= Baza::kPodstawa;
+  return p;
+}
+constexpr auto kPotegi = [] {
+  std::array<std::uint64_t, kKlucz + 1> t{};
+  for (std::size_t n = 0; n <= kKlucz; ++n) t[n] = potega(n);
+  return t;
+}();
+
+// x << s in 32 bits, 0 once every bit has left.
+constexpr std::uint32_t wlewo(std::uint32_t x, std::size_t s) { return s >= 32 ? 0 : x << s; }
+
+// The slot hash gives the key made of marker (k characters) and
+// form[p..p+r): it folds every character of the key but the last.
+int slotklucza(const Kawalki& f, const char* marker, std::size_t k, std::size_t p, std::size_t r) {
+  std::uint32_t h = 0;
+  if (r == 0) {
+    for (std::size_t i = 0; i + 1 < k; ++i) h = (h << 3) ^ static_cast<unsigned char>(marker[i]);
+  } else {
+    std::uint32_t m = 0;
+    for (std::size_t i = 0; i < k; ++i) m = (m << 3) ^ static_cast<unsigned char>(marker[i]);
+    // form[p..p+r-1) folded: the beginning up to p+r-1 less the part before p.
+    const std::uint32_t t = f.zwin[p + r - 1] ^ wlewo(f.zwin[p], 3 * (r - 1));
+    h = wlewo(m, 3 * (r - 1)) ^ t;
+  }
+  return static_cast<int>(h % kModul) + 1;
+}
+
 // One try: the key of marker at n, walked unless a walk already succeeded.
-void proba(Analiza& a, const char* form, std::size_t L, const char* desc, const char* marker, int n) {
+// The key's hash comes from the form's pieces; a key that the base
+// certainly has in no chain is not built, its walk only counted: it would
+// read its slot's chain and find nothing.
+void proba(Analiza& a, const Kawalki& f, const char* form, std::size_t L, const char* desc, const char* marker,
+           int n) {
   if (a.JEST != 0) return;
+  std::size_t k = 0;
+  std::uint64_t hm = 0;
+  for (; marker[k] != '\0' && k < kKlucz; ++k) hm = hm * Baza::kPodstawa + static_cast<unsigned char>(marker[k]);
+  std::size_t p = n < 0 ? 0 : static_cast<std::size_t>(n);
+  if (p > L) p = L;
+  const std::size_t r = L - p < kKlucz - k ? L - p : kKlucz - k;
+  const std::uint64_t h = hm * kPotegi[r] + (f.wiel[p + r] - f.wiel[p] * kPotegi[r]);
+  const unsigned char pierwszy = static_cast<unsigned char>(k > 0 ? marker[0] : r > 0 ? form[p] : '\0');
+  if (!a.baza->moze(Baza::skrotklucza(h, k + r), pierwszy, k + r)) {
+    // The walk's depth is one more than the caller's.
+    if (a.poziom >= 0) {
+      ++a.poziom;
+      policz(a, a.baza->odczytybraku(slotklucza(f, marker, k, p, r)));
+      --a.poziom;
+    }
+    return;
+  }
   klucz(a, form, L, marker, n);
   a.JEST = szukajw(a, form, desc);
 }
@@ -70,29 +134,37 @@ int analizuj(Analiza& a, const char* form, const char* desc) {
   // tried and nothing is found.
   if (L == 0) return a.JEST;
   auto samo = [form](int i) { return jestsamo(static_cast<unsigned char>(form[i])) == 1; };
+  Kawalki f;
+  f.wiel[0] = 0;
+  f.zwin[0] = 0;
+  for (int i = 0; i < L; ++i) {
+    const unsigned char c = static_cast<unsigned char>(form[i]);
+    f.wiel[i + 1] = f.wiel[i] * Baza::kPodstawa + c;
+    f.zwin[i + 1] = (f.zwin[i] << 3) ^ c;
+  }
 
-  proba(a, form, static_cast<std::size_t>(L), desc, "(", 0);
-  proba(a, form, static_cast<std::size_t>(L), desc, "V", 0);
-  proba(a, form, static_cast<std::size_t>(L), desc, "", 0);
-  proba(a, form, static_cast<std::size_t>(L), desc, "-", 1);
-  proba(a, form, static_cast<std::size_t>(L), desc, ".", 1);
-  proba(a, form, static_cast<std::size_t>(L), desc, samo(0) ? "V" : "C", 1);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, "(", 0);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, "V", 0);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, "", 0);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, "-", 1);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, ".", 1);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, samo(0) ? "V" : "C", 1);
   for (int i = 2; i <= L && a.JEST == 0; ++i) {
-    proba(a, form, static_cast<std::size_t>(L), desc, "", i - 1);
+    proba(a, f, form, static_cast<std::size_t>(L), desc, "", i - 1);
     if (i > 2) {
-      proba(a, form, static_cast<std::size_t>(L), desc, "-", i - 1);
-      proba(a, form, static_cast<std::size_t>(L), desc, ".", i - 1);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, "-", i - 1);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, ".", i - 1);
     }
     if (samo(i - 1)) {
-      proba(a, form, static_cast<std::size_t>(L), desc, "V", i);
-      proba(a, form, static_cast<std::size_t>(L), desc, ".V", i);
-      proba(a, form, static_cast<std::size_t>(L), desc, "-V", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, "V", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, ".V", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, "-V", i);
     } else {
-      proba(a, form, static_cast<std::size_t>(L), desc, "C", i);
-      proba(a, form, static_cast<std::size_t>(L), desc, ".C", i);
-      proba(a, form, static_cast<std::size_t>(L), desc, "-C", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, "C", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, ".C", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, "-C", i);
     }
-    proba(a, form, static_cast<std::size_t>(L), desc, "-.", i);
+    proba(a, f, form, static_cast<std::size_t>(L), desc, "-.", i);
   }
   return a.JEST;
 }

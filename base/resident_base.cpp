@@ -12,12 +12,7 @@ constexpr std::size_t kDlKlucza = 22;  // characters of a search key
 
 // The hash of a key: its filter hash, whose low half also places it in the
 // index.
-// Read as three 64-bit words, the key's bytes zero after its end.
-std::uint64_t skrocik(const char* s, std::size_t n) {
-  char b[Baza::kKluczWyrownany] = {};
-  std::memcpy(b, s, n < sizeof b ? n : sizeof b);
-  return Baza::skrotklucza(b, n);
-}
+std::uint64_t skrocik(const char* s, std::size_t n) { return Baza::skrotklucza(Baza::wielomian(s, n), n); }
 
 std::int32_t get32(const unsigned char* p) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -232,25 +227,14 @@ Baza::Szukanie Baza::przejdz(const char* key) const {
   }
 }
 
-std::uint64_t Baza::skrotklucza(const char (&b)[kKluczWyrownany], std::size_t dl) {
-  std::uint64_t h = (dl + 1) * 0x9e3779b97f4a7c15ull;
-  for (int w = 0; w < kKluczWyrownany / 8; ++w) {
-    // In memory only: the host's byte order does not matter here.
-    std::uint64_t v;
-    std::memcpy(&v, b + 8 * w, 8);
-    h = (h ^ v) * 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 31;
-  }
-  return wymieszaj(h);
-}
+std::uint64_t Baza::skrotklucza(std::uint64_t wielomian, std::size_t dl) { return wymieszaj(wielomian ^ dl << 56); }
 
-Baza::Szukanie Baza::glowa(const char (&key)[kKluczWyrownany], std::size_t dl) const {
-  const char* k = key;
+Baza::Szukanie Baza::glowa(const char* key, std::size_t dl) const {
   if (dl > kDlKlucza) return {-1, -1};
-  if (wpisy_.empty()) return przejdz(k);
+  if (wpisy_.empty()) return przejdz(key);
   if (!mozliwy(static_cast<unsigned char>(key[0]), dl)) return {-1, -1};
-  const std::uint64_t h = skrotklucza(key, dl);
-  const Wpis* w = filtr_.moze(h) ? znajdz(k, dl, static_cast<std::uint32_t>(h)) : nullptr;
+  const std::uint64_t h = skrocik(key, dl);
+  const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;
   if (w != nullptr) return {w->glowa, w->odczyty};
   return {-1, -1};
 }

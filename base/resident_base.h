@@ -65,7 +65,23 @@ class Baza {
 
   // A search key as the analysis holds it: its characters, then zero bytes.
   static constexpr int kKluczWyrownany = 24;
-  static std::uint64_t skrotklucza(const char (&key)[kKluczWyrownany], std::size_t dl);
+
+  // The hash of a key of dl characters whose polynomial value (Horner's
+  // rule, h = h * kPodstawa + c, modulo 2^64) is wielomian: the index and
+  // its filter place keys by it, and a caller that knows the value of a
+  // key's pieces gets it without reading the key again.
+  static constexpr std::uint64_t kPodstawa = 0x100000001b3ull;
+  static std::uint64_t wielomian(const char* s, std::size_t n) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < n; ++i) h = h * kPodstawa + static_cast<unsigned char>(s[i]);
+    return h;
+  }
+  static std::uint64_t skrotklucza(std::uint64_t wielomian, std::size_t dl);
+  // False when the key of that hash, dl characters long and beginning with
+  // first, is certainly in no chain; true when it may be.
+  bool moze(std::uint64_t skrot, unsigned char first, std::size_t dl) const {
+    return wpisy_.empty() || (mozliwy(first, dl) && filtr_.moze(skrot));
+  }
 
   struct Szukanie {
     long glowa;  // the run head the chain walk stops at, -1 when none
@@ -79,7 +95,7 @@ class Baza {
   // the walk reads no chain: the head and the records read for a key in a
   // chain; glowa -1 for one in none, with odczyty -1 when the count is
   // left to odczytybraku(hash(key)).
-  Szukanie glowa(const char (&key)[kKluczWyrownany], std::size_t dl) const;
+  Szukanie glowa(const char* key, std::size_t dl) const;
   // The same walk, record by record along the chain: what the index must
   // answer, and the answer of a base that has no index.
   Szukanie przejdz(const char* key) const;
