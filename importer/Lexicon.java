@@ -10,9 +10,8 @@
 //
 // lookup reads words, one a line (UTF-8), and writes one line for each:
 // the word, then TAB lemma TAB tag for every interpretation the lexicon
-// gives to the word as typed, with its first letter capitalised and in
-// capitals (kep99 reads every word in lower case, so it cannot tell these
-// apart); lemmas are given in lower case, each (lemma, tag) once.
+// gives to the word exactly as given (no other spelling is tried), each
+// (lemma, tag) once, the lemma as the lexicon writes it.
 
 import java.io.BufferedOutputStream;
 import java.io.BufferedReader;
@@ -22,14 +21,11 @@ import java.io.InputStreamReader;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.util.LinkedHashSet;
-import java.util.Locale;
 import java.util.Set;
 import morfologik.stemming.WordData;
 import morfologik.stemming.polish.PolishStemmer;
 
 public final class Lexicon {
-  private static final Locale POLISH = new Locale("pl", "PL");
-
   public static void main(String[] args) throws Exception {
     if (args.length != 1 || !(args[0].equals("dump") || args[0].equals("lookup"))) {
       System.err.println("usage: Lexicon dump | Lexicon lookup");
@@ -69,19 +65,11 @@ public final class Lexicon {
   private static void lookup(PolishStemmer stemmer, PrintStream out) throws Exception {
     BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
     for (String word; (word = in.readLine()) != null; ) {
-      Set<String> variants = new LinkedHashSet<>();
-      variants.add(word);
-      if (!word.isEmpty()) {
-        variants.add(word.substring(0, 1).toUpperCase(POLISH) + word.substring(1));
-        variants.add(word.toUpperCase(POLISH));
-      }
       Set<String> pairs = new LinkedHashSet<>();
-      for (String v : variants) {
-        for (WordData w : stemmer.lookup(v)) {
-          String lemma = w.getStem().toString().toLowerCase(POLISH);
-          for (String tag : w.getTag().toString().split("\\+")) {
-            if (!tag.isEmpty()) pairs.add(lemma + "\t" + tag);
-          }
+      for (WordData w : stemmer.lookup(word)) {
+        String lemma = w.getStem().toString();
+        for (String tag : w.getTag().toString().split("\\+")) {
+          if (!tag.isEmpty()) pairs.add(lemma + "\t" + tag);
         }
       }
       out.append(word);

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <queue>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <stdio.h>  // getline
 
 #include "common/console.h"
 #include "common/state.h"
@@ -25,7 +29,9 @@ constexpr int kPole = 21;        // characters a key, description or pattern may
 constexpr int kDlugosc = 30;     // characters of a form or headword
 constexpr int kKoncowka = 16;    // longest ending of a stem-relative rule
 constexpr int kGram = 11;        // characters of a grammatical characteristic
+constexpr int kKod = 7;          // characters of a description code
 constexpr int kCale = kPole - 1; // longest form or headword of a whole-form record
+constexpr char kOdstep = '~';    // the blank of a multi-word headword
 
 // Unicode code points of the ISO-8859-2 bytes 0xA0 to 0xFF.
 constexpr std::uint16_t kGora[96] = {
@@ -40,21 +46,34 @@ constexpr std::uint16_t kGora[96] = {
     0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
     0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0162, 0x02D9,
 };
 
 // The ISO-8859-2 byte of a code point, or -1 when it has none.
 int bajt(std::uint32_t cp) {
   if (cp < 0xA0) return static_cast<int>(cp);
-  for (int i = 0; i < 96; ++i)
-    if (kGora[i] == cp) return 0xA0 + i;
-  return -1;
+  // Every code point of the upper half lies below 0x2DE: one table, made once.
+  static const std::vector<std::int16_t> tablica = [] {
+    std::vector<std::int16_t> t(0x2DE, -1);
+    for (int i = 0; i < 96; ++i) t[kGora[i]] = static_cast<std::int16_t>(0xA0 + i);
+    return t;
+  }();
+  return cp < tablica.size() ? tablica[cp] : -1;
 }
 
-// Decodes s as UTF-8 into code points; false when it is not valid UTF-8.
-bool utf8(const std::string& s, std::vector<std::uint32_t>& cps) {
-  cps.clear();
-  for (std::size_t i = 0; i < s.size();) {
+// w = the ISO-8859-2 text of s: s decoded when it is valid UTF-8 (leaving
+// out, and clearing wszystko for, the characters that have no byte), else s.
+void nalatin2(std::string_view s, std::string& w, bool& wszystko) {
+  w.clear();
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  if (i == s.size()) {
+    w.assign(s);
+    return;
+  }
+  w.assign(s.substr(0, i));
+  bool brak = false;
+  while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     int n;
     std::uint32_t cp;
@@ -71,29 +90,67 @@ bool utf8(const std::string& s, std::vector<std::uint32_t>& cps) {
       n = 3;
       cp = c & 0x07;
     } else {
-      return false;
+      w.assign(s);
+      return;
     }
-    if (n > 0 && i + static_cast<std::size_t>(n) >= s.size()) return false;
+    if (n > 0 && i + static_cast<std::size_t>(n) >= s.size()) {
+      w.assign(s);
+      return;
+    }
     for (int j = 1; j <= n; ++j) {
       const auto d = static_cast<unsigned char>(s[i + j]);
-      if ((d & 0xC0) != 0x80) return false;
+      if ((d & 0xC0) != 0x80) {
+        w.assign(s);
+        return;
+      }
       cp = (cp << 6) | (d & 0x3F);
     }
     static constexpr std::uint32_t kNajmniej[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kNajmniej[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    cps.push_back(cp);
+    if (cp < kNajmniej[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      w.assign(s);
+      return;
+    }
+    const int b = bajt(cp);
+    if (b < 0)
+      brak = true;
+    else
+      w += static_cast<char>(b);
     i += n + 1;
   }
-  return true;
+  if (brak) wszystko = false;
 }
 
-// The nine Polish small letters of ISO-8859-2, in alphabetical order.
+// The nine Polish small letters of ISO-8859-2, in alphabetical order, and
+// their capitals.
 constexpr unsigned char kPolskie[] = {0xB1, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0xB6, 0xBC, 0xBF};
+constexpr unsigned char kPolskieDuze[] = {0xA1, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0xA6, 0xAC, 0xAF};
 
 bool polska(unsigned char c) {
   for (unsigned char p : kPolskie)
     if (c == p) return true;
   return false;
+}
+
+// The letters of the word reader: small and capital.
+bool mala(unsigned char c) { return (c >= 'a' && c <= 'z') || polska(c); }
+bool duza(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return true;
+  for (unsigned char p : kPolskieDuze)
+    if (c == p) return true;
+  return false;
+}
+
+void namale(std::string& w) {
+  for (char& ch : w) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 0x20);
+    // Capitals of ISO-8859-2 with a small letter: 0xA1-0xAF (Ą Ł Ľ Ś Š Ş Ť Ź Ž Ż)
+    // lie 0x10 below theirs, 0xC0-0xDE (but the sign 0xD7) 0x20 below.
+    if (c == 0xA1 || c == 0xA3 || c == 0xA5 || c == 0xA6 || c == 0xA9 || c == 0xAA || c == 0xAB || c == 0xAC ||
+        c == 0xAE || c == 0xAF)
+      ch = static_cast<char>(c + 0x10);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) ch = static_cast<char>(c + 0x20);
+  }
 }
 
 // A headword may hold any printable byte but the blank and the marks that
@@ -118,244 +175,542 @@ std::string base36(long n) {
   return s;
 }
 
-// Word classes that open the description codes: nouns by gender (m, ż, n,
-// and blp for the plural-only ones), then verbs (c), adjectives (p),
-// adverbs (s), numerals (l), pronouns (z) and the rest (i).
-std::string klasatagu(const std::string& tag) {
-  const std::string pos = tag.substr(0, tag.find(':'));
-  if (pos == "subst" || pos == "depr") {
-    std::size_t p = 0;
-    for (int i = 0; i < 3 && p != std::string::npos; ++i) {
-      p = tag.find(':', p);
-      if (p != std::string::npos) ++p;
-    }
-    const char g = p != std::string::npos && p < tag.size() ? tag[p] : 'm';
-    if (g == 'f') return "\xBF";  // ż
-    if (g == 'n') return "n";
-    if (g == 'p') return "blp";
-    return "m";
+bool znakwprost(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':'; }
+
+// Distinct texts, each kept once in one block of memory and numbered from 0
+// in the order they first came; found again through an open hash table
+// whose slots hold a text's 32-bit hash beside its number, so that the
+// table grows without reading the texts again.
+class Teksty {
+ public:
+  Teksty() : sloty_(1024, 0) {}
+  // The number of t; a new text is added.
+  std::uint32_t numer(std::string_view t, bool* nowy = nullptr) {
+    if (4 * (size() + 1) > 3 * sloty_.size()) rozszerz();
+    const std::uint64_t h = skrot(t);
+    std::size_t i = h & (sloty_.size() - 1);
+    for (; sloty_[i] != 0; i = (i + 1) & (sloty_.size() - 1))
+      if ((sloty_[i] >> 32) == h && (*this)[numerslotu(i)] == t) {
+        if (nowy != nullptr) *nowy = false;
+        return numerslotu(i);
+      }
+    if (arena_.size() + t.size() > 0xFFFFFFF0u) przepelnienie_ = true;
+    const auto n = static_cast<std::uint32_t>(size());
+    if (!przepelnienie_) arena_.append(t);
+    poczatki_.push_back(static_cast<std::uint32_t>(arena_.size()));
+    sloty_[i] = h << 32 | (n + 1ull);
+    if (nowy != nullptr) *nowy = true;
+    return n;
   }
-  if (pos == "verb" || pos == "pact" || pos == "ppas" || pos == "ger" || pos == "pcon" || pos == "pant")
-    return "c";
-  if (pos.rfind("adj", 0) == 0) return "p";
-  if (pos == "adv") return "s";
-  if (pos == "num") return "l";
-  if (pos.rfind("ppron", 0) == 0 || pos == "siebie") return "z";
-  return "i";
+  // The number of t, or -1 when it is not here.
+  long szukaj(std::string_view t) const {
+    const std::uint64_t h = skrot(t);
+    for (std::size_t i = h & (sloty_.size() - 1); sloty_[i] != 0; i = (i + 1) & (sloty_.size() - 1))
+      if ((sloty_[i] >> 32) == h && (*this)[numerslotu(i)] == t) return numerslotu(i);
+    return -1;
+  }
+  std::string_view operator[](std::uint32_t n) const {
+    return std::string_view(arena_.data() + poczatki_[n], poczatki_[n + 1] - poczatki_[n]);
+  }
+  std::size_t size() const { return poczatki_.size() - 1; }
+  bool przepelnienie() const { return przepelnienie_; }
+
+ private:
+  static std::uint64_t skrot(std::string_view t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h >> 32;
+  }
+  std::uint32_t numerslotu(std::size_t i) const { return static_cast<std::uint32_t>(sloty_[i] & 0xFFFFFFFFu) - 1; }
+  void rozszerz() {
+    std::vector<std::uint64_t> nowe(sloty_.size() * 2, 0);
+    for (std::uint64_t w : sloty_) {
+      if (w == 0) continue;
+      std::size_t i = (w >> 32) & (nowe.size() - 1);
+      while (nowe[i] != 0) i = (i + 1) & (nowe.size() - 1);
+      nowe[i] = w;
+    }
+    sloty_ = std::move(nowe);
+  }
+
+  std::string arena_;
+  std::vector<std::uint32_t> poczatki_{0};
+  std::vector<std::uint64_t> sloty_;  // 0 empty, else the hash above and number + 1 below
+  bool przepelnienie_ = false;
+};
+
+// The spelling classes of a form, as bits of a mask: without hyphens lower
+// case, capitalised, other; then the same with hyphens.
+constexpr int kMala = 0, kWielka = 1, kInna = 2, kLacznik = 3;
+
+// The classes whose triples a read form gets, of the classes it has.
+unsigned dozwolone(unsigned maska, Wielkosc w) {
+  const unsigned bez = maska & 7u;
+  const unsigned grupa = bez != 0 ? bez : (maska >> kLacznik) & 7u;
+  const int przesun = bez != 0 ? 0 : kLacznik;
+  unsigned wybor = grupa;
+  if (w == Wielkosc::male && (grupa & 1u) != 0) wybor = 1u;
+  if (w == Wielkosc::kolejno) wybor = grupa & (~grupa + 1u);  // the lowest class present
+  return wybor << przesun;
 }
+
+// One (form, headword, tag) triple as read: numbers into the tables, the
+// tag's number shifted over the spelling class.
+struct Trojka {
+  std::uint32_t forma;
+  std::uint32_t haslo;
+  std::uint32_t tagklasa;
+  std::uint32_t tag() const { return tagklasa >> 3; }
+  unsigned klasa() const { return tagklasa & 7u; }
+};
 
 struct Regula {
   std::string koncowka;  // ending after the stem
-  int tag;
+  std::uint32_t tag;
   bool operator<(const Regula& o) const { return koncowka != o.koncowka ? koncowka < o.koncowka : tag < o.tag; }
   bool operator==(const Regula& o) const { return koncowka == o.koncowka && tag == o.tag; }
 };
 
 struct Paradygmat {
-  std::string klasa;
-  std::string koniec;           // the headwords' ending after the stem
-  std::vector<Regula> reguly;   // sorted
-  std::vector<int> hasla;       // headword numbers
+  std::uint32_t czesc = 0;        // part of speech
+  std::string koniec;             // the headwords' ending after the stem
+  std::vector<Regula> reguly;     // sorted
+  std::vector<std::uint32_t> wpisy;  // the entries of this paradigm
   std::string kod;
   int k = 0, kmin = 0, kmax = 0;  // tail length, its bounds
   std::map<int, long> ogonow;     // distinct tails for a tail length
 };
 
-struct Rekord {
-  std::string key, desc, lemma;
-  bool operator<(const Rekord& o) const {
-    if (key != o.key) return key < o.key;
-    if (desc != o.desc) return desc < o.desc;
-    return lemma < o.lemma;
+// One paradigm entry: a headword with the triples of one part of speech.
+struct Wpis {
+  std::uint32_t haslo;
+  std::uint32_t czesc;
+  std::uint32_t temat;       // length of the stem
+  std::uint32_t paradygmat;
+};
+
+// A form that does not follow its entry's stem: a whole-form record.
+struct Cala {
+  std::uint32_t forma;
+  std::uint32_t wpis;
+  std::uint32_t tag;
+};
+
+// The records of the base source, each one text "key \1 desc \1 lemma" in
+// one block; sorted, records of one key stand together.
+class Rekordy {
+ public:
+  void dodaj(std::string_view k1, std::string_view k2, std::string_view d1, std::string_view d2,
+             std::string_view l1, std::string_view l2) {
+    const std::size_t p = arena_.size();
+    arena_.append(k1).append(k2).append(1, '\x01').append(d1).append(d2).append(1, '\x01').append(l1).append(l2);
+    gdzie_.emplace_back(p, arena_.size() - p);
   }
-  bool operator==(const Rekord& o) const { return key == o.key && desc == o.desc && lemma == o.lemma; }
+  void porzadkuj() {
+    auto tekst = [this](const std::pair<std::size_t, std::size_t>& g) {
+      return std::string_view(arena_.data() + g.first, g.second);
+    };
+    std::sort(gdzie_.begin(), gdzie_.end(), [&](const auto& a, const auto& b) { return tekst(a) < tekst(b); });
+    gdzie_.erase(std::unique(gdzie_.begin(), gdzie_.end(), [&](const auto& a, const auto& b) { return tekst(a) == tekst(b); }),
+                 gdzie_.end());
+  }
+  std::size_t size() const { return gdzie_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(arena_.data() + gdzie_[i].first, gdzie_[i].second);
+  }
+  static std::string_view klucz(std::string_view r) { return r.substr(0, r.find('\x01')); }
+
+ private:
+  std::string arena_;
+  std::vector<std::pair<std::size_t, std::size_t>> gdzie_;
 };
 
 struct Stan {
-  std::unordered_map<std::string, int> nrtagu;
-  std::vector<std::string> tagi;
-  std::unordered_map<std::string, int> nrhasla;
-  std::vector<std::string> hasla;
-  std::vector<std::vector<std::pair<std::string, int>>> formy;  // per headword: (form, tag)
-  std::vector<std::string> tematy;                              // per headword: its stem
-  std::vector<int> paradygmat;                                  // per headword
+  Teksty tagi;                          // tags
+  std::vector<std::uint32_t> czesctagu; // per tag: its part of speech
+  Teksty czesci;                        // parts of speech
+  Teksty polatagow;                     // tag fields as read
+  std::vector<std::vector<std::uint32_t>> listytagow;  // per tag field: its tags
+  Teksty surowe;                        // lemmas as read
+  std::vector<std::int32_t> haslosurowego;  // per lemma as read: its headword, -1 when none can be
+  Teksty hasla;                         // headwords
+  Teksty formy;                         // forms as the word reader reads them
+  std::vector<std::uint8_t> maski;      // per form: the spelling classes the lexicon has
+  std::vector<Trojka> trojki;
+  std::vector<Wpis> wpisy;
   std::vector<Paradygmat> paradygmaty;
-  std::vector<std::string> gramy;                               // per tag
-  std::vector<Rekord> rekordy;
+  std::vector<Cala> cale;
+  std::vector<std::string> gramy;       // per tag
+  Rekordy rekordy;
+  // The last form read, and what it gave: lines of one form come together.
+  std::string ostatnia;
+  std::int64_t ostatnianr = -2;         // -1 not a word the reader reads whole
+  unsigned ostatniaklasa = 0;
+  // Likewise the last lemma and tag field read.
+  std::string ostatnilemat, ostatniepole;
+  std::int32_t ostatnihaslo = -2;
+  std::int64_t ostatnialista = -1;
+  std::string robocza, robocza2;
 };
 
-int tagu(Stan& s, const std::string& t) {
-  auto [it, nowy] = s.nrtagu.emplace(t, static_cast<int>(s.tagi.size()));
-  if (nowy) s.tagi.push_back(t);
-  return it->second;
+// The headword of a lemma as read, or -1.
+std::int32_t haslodla(Stan& s, std::string_view surowy) {
+  bool nowy = false;
+  const std::uint32_t n = s.surowe.numer(surowy, &nowy);
+  if (!nowy) return s.haslosurowego[n];
+  bool calosc = true;
+  nalatin2(surowy, s.robocza, calosc);
+  namale(s.robocza);
+  std::replace(s.robocza.begin(), s.robocza.end(), ' ', kOdstep);
+  const std::int32_t h =
+      calosc && wlasciwehaslo(s.robocza) ? static_cast<std::int32_t>(s.hasla.numer(s.robocza)) : -1;
+  s.haslosurowego.push_back(h);
+  return h;
 }
 
-int hasla(Stan& s, const std::string& h) {
-  auto [it, nowy] = s.nrhasla.emplace(h, static_cast<int>(s.hasla.size()));
-  if (nowy) {
-    s.hasla.push_back(h);
-    s.formy.emplace_back();
+// The form as read: its number as the word reader reads it and its
+// spelling class into ostatnianr and ostatniaklasa; -1 when the word reader
+// does not read it whole (a character other than a letter or a hyphen
+// between letters, or more than 30 letters).
+void formadla(Stan& s, std::string_view surowa) {
+  if (s.ostatnianr != -2 && surowa == s.ostatnia) return;
+  s.ostatnia.assign(surowa);
+  s.ostatnianr = -1;
+  bool calosc = true;
+  nalatin2(surowa, s.robocza, calosc);
+  if (!calosc) return;
+  const std::string& f = s.robocza;
+  bool lacznik = false;
+  std::size_t litery = 0;
+  for (unsigned char c : f) {
+    if (c == '-')
+      lacznik = true;
+    else if (mala(c) || duza(c))
+      ++litery;
+    else
+      return;
   }
-  return it->second;
+  if (litery == 0 || litery > static_cast<std::size_t>(kDlugosc)) return;
+  s.robocza2 = f;
+  namale(s.robocza2);
+  unsigned klasa = kInna;
+  if (s.robocza2 == f)
+    klasa = kMala;
+  else if (duza(static_cast<unsigned char>(f[0])) && f.compare(1, std::string::npos, s.robocza2, 1) == 0)
+    klasa = kWielka;
+  if (lacznik) {
+    klasa += kLacznik;
+    s.robocza2.erase(std::remove(s.robocza2.begin(), s.robocza2.end(), '-'), s.robocza2.end());
+  }
+  bool nowy = false;
+  const std::uint32_t n = s.formy.numer(s.robocza2, &nowy);
+  if (nowy) s.maski.push_back(0);
+  s.maski[n] |= static_cast<std::uint8_t>(1u << klasa);
+  s.ostatnianr = n;
+  s.ostatniaklasa = klasa;
+}
+
+// The number of a tag field as read; its tags are listytagow[number].
+std::uint32_t tagipola(Stan& s, std::string_view pole) {
+  bool nowy = false;
+  const std::uint32_t n = s.polatagow.numer(pole, &nowy);
+  if (!nowy) return n;
+  std::vector<std::uint32_t> lista;
+  for (std::size_t p = 0; p <= pole.size();) {
+    std::size_t q = pole.find('+', p);
+    if (q == std::string_view::npos) q = pole.size();
+    if (q > p) {
+      bool nowytag = false;
+      const std::string_view tag = pole.substr(p, q - p);
+      const std::uint32_t t = s.tagi.numer(tag, &nowytag);
+      if (nowytag) s.czesctagu.push_back(s.czesci.numer(czescmowy(std::string(tag))));
+      lista.push_back(t);
+    }
+    p = q + 1;
+  }
+  s.listytagow.push_back(std::move(lista));
+  return n;
 }
 
 // One line: its three fields, each converted and checked.
-void wiersz(Stan& s, std::string& linia, Raport& r) {
-  while (!linia.empty() && (linia.back() == '\n' || linia.back() == '\r')) linia.pop_back();
+void wiersz(Stan& s, std::string_view linia, Raport& r) {
+  while (!linia.empty() && (linia.back() == '\n' || linia.back() == '\r')) linia.remove_suffix(1);
   if (linia.empty()) return;
   ++r.wiersze;
   const std::size_t t1 = linia.find('\t');
-  const std::size_t t2 = t1 == std::string::npos ? t1 : linia.find('\t', t1 + 1);
-  if (t2 == std::string::npos || linia.find('\t', t2 + 1) != std::string::npos) {
+  const std::size_t t2 = t1 == std::string_view::npos ? t1 : linia.find('\t', t1 + 1);
+  if (t2 == std::string_view::npos || linia.find('\t', t2 + 1) != std::string_view::npos) {
     ++r.zlewiersze;
     return;
   }
-  // A form is taken only when the word reader reads it whole: a form with
-  // other characters (a hyphen, a digit, a foreign letter) would read as
-  // another word, and confirm this headword for it.
-  bool calosc = true;
-  const std::string surowa = malymi(latin2(linia.substr(0, t1), calosc));
-  std::string forma = jakczytnik(surowa);
-  if (!calosc || forma != surowa) forma.clear();
-  calosc = true;
-  const std::string haslo = malymi(latin2(linia.substr(t1 + 1, t2 - t1 - 1), calosc));
-  const std::string tagi = linia.substr(t2 + 1);
-  std::vector<std::string> lista;
-  for (std::size_t p = 0; p <= tagi.size();) {
-    std::size_t q = tagi.find('+', p);
-    if (q == std::string::npos) q = tagi.size();
-    if (q > p) lista.push_back(tagi.substr(p, q - p));
-    p = q + 1;
+  const std::string_view pole = linia.substr(t2 + 1);
+  if (s.ostatnialista < 0 || s.ostatniepole != pole) {
+    s.ostatniepole.assign(pole);
+    s.ostatnialista = tagipola(s, pole);
   }
+  const std::vector<std::uint32_t>& lista = s.listytagow[s.ostatnialista];
   if (lista.empty()) {
     ++r.zlewiersze;
     return;
   }
-  for (const auto& t : lista) {
-    if (!calosc || !wlasciwehaslo(haslo)) {
+  const std::string_view lemat = linia.substr(t1 + 1, t2 - t1 - 1);
+  if (s.ostatnihaslo == -2 || s.ostatnilemat != lemat) {
+    s.ostatnilemat.assign(lemat);
+    s.ostatnihaslo = haslodla(s, lemat);
+  }
+  const std::int32_t haslo = s.ostatnihaslo;
+  formadla(s, linia.substr(0, t1));
+  for (std::uint32_t t : lista) {
+    if (haslo < 0) {
       ++r.zlehasla;
       continue;
     }
-    if (forma.empty() || forma.size() > static_cast<std::size_t>(kDlugosc)) {
+    if (s.ostatnianr < 0) {
       ++r.zleformy;
       continue;
     }
-    ++r.trojki;
-    s.formy[hasla(s, haslo)].emplace_back(forma, tagu(s, t));
+    s.trojki.push_back({static_cast<std::uint32_t>(s.ostatnianr), static_cast<std::uint32_t>(haslo),
+                        t << 3 | s.ostatniaklasa});
   }
 }
 
-// The class of a headword: the most frequent class among its tags.
-std::string klasahasla(const Stan& s, int h) {
-  std::map<std::string, int> ile;
-  for (const auto& [f, t] : s.formy[h]) ++ile[klasatagu(s.tagi[t])];
-  std::string naj;
-  int max = -1;
-  for (const auto& [k, n] : ile)
-    if (n > max) {
-      max = n;
-      naj = k;
+// The case policy and the hyphenated forms: a triple stays when its
+// spelling is one its read form stands for.
+void wybierzpisownie(Stan& s, Wielkosc w, Raport& r) {
+  std::size_t n = 0;
+  for (const Trojka& t : s.trojki) {
+    const unsigned maska = s.maski[t.forma];
+    if ((dozwolone(maska, w) >> t.klasa() & 1u) == 0) {
+      if (t.klasa() >= kLacznik && (maska & 7u) != 0)
+        ++r.zajete;
+      else
+        ++r.wielkosc;
+      continue;
     }
-  return naj;
+    if (t.klasa() >= kLacznik) ++r.laczone;
+    if (s.hasla[t.haslo].find(kOdstep) != std::string_view::npos) ++r.wielowyrazowe;
+    s.trojki[n++] = t;
+  }
+  s.trojki.resize(n);
+  s.trojki.shrink_to_fit();
+  r.trojki = static_cast<long>(n);
+  s.maski.clear();
+  s.maski.shrink_to_fit();
 }
 
-// Stems and paradigms of every headword; the forms that do not follow the
-// stem become whole-form records right away.
+// Stems and paradigms of every entry; the forms that do not follow the
+// stem are kept for whole-form records.
 void paradygmaty(Stan& s, Raport& r) {
-  std::map<std::string, int> nrpar;
-  s.tematy.assign(s.hasla.size(), std::string());
-  s.paradygmat.assign(s.hasla.size(), -1);
-  std::vector<std::string> rozne;
-  for (int h = 0; h < static_cast<int>(s.hasla.size()); ++h) {
-    auto& fs = s.formy[h];
-    std::sort(fs.begin(), fs.end());
-    fs.erase(std::unique(fs.begin(), fs.end()), fs.end());
-    const std::string& haslo = s.hasla[h];
-    rozne.clear();
-    for (const auto& [f, t] : fs)
-      if (rozne.empty() || rozne.back() != f) rozne.push_back(f);
-    std::size_t temat = 0;
-    for (std::size_t p = haslo.size(); p >= 1; --p) {
-      std::size_t ile = 0;
-      for (const auto& f : rozne)
-        if (f.compare(0, p, haslo, 0, p) == 0 && f.size() >= p) ++ile;
-      if (2 * ile >= rozne.size()) {
-        temat = p;
-        break;
-      }
+  auto przed = [&s](const Trojka& a, const Trojka& b) {
+    if (a.haslo != b.haslo) return a.haslo < b.haslo;
+    const std::uint32_t ca = s.czesctagu[a.tag()], cb = s.czesctagu[b.tag()];
+    if (ca != cb) return ca < cb;
+    if (a.forma != b.forma) return a.forma < b.forma;
+    return a.tag() < b.tag();
+  };
+  std::sort(s.trojki.begin(), s.trojki.end(), przed);
+  std::unordered_map<std::string, std::uint32_t> nrpar;
+  std::vector<std::size_t> wspolne;
+  std::vector<Regula> reguly;
+  std::string klucz;
+  for (std::size_t i = 0; i < s.trojki.size();) {
+    const std::uint32_t h = s.trojki[i].haslo;
+    const std::uint32_t czesc = s.czesctagu[s.trojki[i].tag()];
+    std::size_t j = i;
+    while (j < s.trojki.size() && s.trojki[j].haslo == h && s.czesctagu[s.trojki[j].tag()] == czesc) ++j;
+    const std::string_view haslo = s.hasla[h];
+    // The stem: the longest beginning of the headword that at least half of
+    // the distinct forms share.
+    wspolne.clear();
+    for (std::size_t k = i; k < j; ++k) {
+      if (k > i && s.trojki[k].forma == s.trojki[k - 1].forma) continue;
+      const std::string_view f = s.formy[s.trojki[k].forma];
+      std::size_t p = 0;
+      while (p < f.size() && p < haslo.size() && f[p] == haslo[p]) ++p;
+      wspolne.push_back(p);
     }
-    const std::string koniec = haslo.substr(temat);
+    std::sort(wspolne.begin(), wspolne.end(), std::greater<>());
+    const std::size_t temat = wspolne[(wspolne.size() + 1) / 2 - 1];
+    const std::string_view koniec = haslo.substr(temat);
     const bool ztematem = temat >= 1 && koniec.size() <= static_cast<std::size_t>(kKoncowka);
-    std::vector<Regula> reguly;
-    std::vector<std::pair<std::string, int>> cale;
-    for (const auto& [f, t] : fs) {
+    const auto wpis = static_cast<std::uint32_t>(s.wpisy.size());
+    reguly.clear();
+    for (std::size_t k = i; k < j; ++k) {
+      const Trojka& t = s.trojki[k];
+      if (k > i && t.forma == s.trojki[k - 1].forma && t.tag() == s.trojki[k - 1].tag()) continue;
+      const std::string_view f = s.formy[t.forma];
       const bool wtemacie = ztematem && f.size() >= temat && f.compare(0, temat, haslo, 0, temat) == 0;
       const std::size_t e = f.size() - temat;
-      if (wtemacie && e <= static_cast<std::size_t>(kKoncowka) && (e > 0 || temat >= 2))
-        reguly.push_back({f.substr(temat), t});
-      else
-        cale.emplace_back(f, t);
+      if (wtemacie && e <= static_cast<std::size_t>(kKoncowka) && (e > 0 || temat >= 2)) {
+        reguly.push_back({std::string(f.substr(temat)), t.tag()});
+      } else if (f.size() > static_cast<std::size_t>(kCale) || haslo.size() > static_cast<std::size_t>(kCale)) {
+        ++r.pominiete;
+      } else {
+        s.cale.push_back({t.forma, wpis, t.tag()});
+      }
     }
-    s.tematy[h] = haslo.substr(0, temat);
-    const std::string klasa = klasahasla(s, h);
-    std::string klucz = klasa + '\x01' + (reguly.empty() ? std::string() : koniec);
-    for (const auto& g : reguly) klucz += '\x02' + g.koncowka + '\x03' + std::to_string(g.tag);
-    auto [it, nowy] = nrpar.emplace(klucz, static_cast<int>(s.paradygmaty.size()));
+    std::sort(reguly.begin(), reguly.end());
+    klucz.assign(std::to_string(czesc));
+    klucz += '\x01';
+    if (!reguly.empty()) klucz.append(koniec);
+    for (const auto& g : reguly)
+      klucz.append(1, '\x02').append(g.koncowka).append(1, '\x03').append(reinterpret_cast<const char*>(&g.tag), sizeof g.tag);
+    auto [it, nowy] = nrpar.emplace(klucz, static_cast<std::uint32_t>(s.paradygmaty.size()));
     if (nowy) {
       Paradygmat p;
-      p.klasa = klasa;
-      p.koniec = reguly.empty() ? std::string() : koniec;
-      p.reguly = std::move(reguly);
+      p.czesc = czesc;
+      p.koniec = reguly.empty() ? std::string() : std::string(koniec);
+      p.reguly = reguly;
       s.paradygmaty.push_back(std::move(p));
     }
-    s.paradygmat[h] = it->second;
-    s.paradygmaty[it->second].hasla.push_back(h);
-    for (const auto& [f, t] : cale) {
-      if (f.size() > static_cast<std::size_t>(kCale) || haslo.size() > static_cast<std::size_t>(kCale)) {
-        ++r.pominiete;
-        continue;
-      }
-      // The description is filled in once the codes are known.
-      s.rekordy.push_back({"(" + f, std::to_string(t), "(" + haslo});
-    }
+    s.paradygmaty[it->second].wpisy.push_back(wpis);
+    s.wpisy.push_back({h, czesc, static_cast<std::uint32_t>(temat), it->second});
+    i = j;
   }
-  r.hasla = static_cast<long>(s.hasla.size());
-  r.paradygmaty = static_cast<long>(s.paradygmaty.size());
+  s.trojki.clear();
+  s.trojki.shrink_to_fit();
+  r.wpisy = static_cast<long>(s.wpisy.size());
+  for (std::size_t i = 0; i < s.wpisy.size(); ++i) r.hasla += i == 0 || s.wpisy[i].haslo != s.wpisy[i - 1].haslo;
 }
 
-// Codes: per class, the paradigms with the most headwords first.
-void kody(Stan& s) {
-  std::vector<int> kolej(s.paradygmaty.size());
-  for (std::size_t i = 0; i < kolej.size(); ++i) kolej[i] = static_cast<int>(i);
-  std::sort(kolej.begin(), kolej.end(), [&](int a, int b) {
+// The stem of an entry.
+std::string_view temat(const Stan& s, const Wpis& w) { return s.hasla[w.haslo].substr(0, w.temat); }
+
+// The paradigms in the order of their codes: by part of speech, the
+// paradigm with most entries first.
+std::vector<std::uint32_t> kolejnosc(const Stan& s) {
+  std::vector<std::uint32_t> kolej(s.paradygmaty.size());
+  for (std::size_t i = 0; i < kolej.size(); ++i) kolej[i] = static_cast<std::uint32_t>(i);
+  std::sort(kolej.begin(), kolej.end(), [&](std::uint32_t a, std::uint32_t b) {
     const Paradygmat& x = s.paradygmaty[a];
     const Paradygmat& y = s.paradygmaty[b];
-    if (x.klasa != y.klasa) return x.klasa < y.klasa;
-    if (x.hasla.size() != y.hasla.size()) return x.hasla.size() > y.hasla.size();
+    if (x.czesc != y.czesc) return s.czesci[x.czesc] < s.czesci[y.czesc];
+    if (x.reguly.empty() != y.reguly.empty()) return x.reguly.empty();
+    if (x.wpisy.size() != y.wpisy.size()) return x.wpisy.size() > y.wpisy.size();
     if (x.koniec != y.koniec) return x.koniec < y.koniec;
     if (x.reguly != y.reguly) return x.reguly < y.reguly;
-    return s.hasla[x.hasla[0]] < s.hasla[y.hasla[0]];
+    return s.hasla[s.wpisy[x.wpisy[0]].haslo] < s.hasla[s.wpisy[y.wpisy[0]].haslo];
   });
-  std::map<std::string, long> ile;
-  for (int p : kolej) {
-    Paradygmat& par = s.paradygmaty[p];
-    par.kod = par.klasa + base36(++ile[par.klasa]);
-  }
+  return kolej;
 }
 
-bool znakwprost(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':'; }
+// How many paradigms with rules a part of speech can number: the numbers
+// 1 and up in base 36 that fit beside its name in a code.
+long pojemnosc(std::string_view nazwa) {
+  long n = 1;
+  for (int i = static_cast<int>(nazwa.size()); i < kKod && n < 1000000; ++i) n *= 36;
+  return n - 1;
+}
+
+// A paradigm of a single entry says nothing that the entry's own forms do
+// not, and a part of speech has room for only so many numbered paradigms:
+// the forms of such entries are listed whole, under the part of speech's
+// paradigm without rules (number 0). An entry whose headword or forms are
+// too long for whole-form records keeps its paradigm.
+void calymi(Stan& s) {
+  const std::vector<std::uint32_t> kolej = kolejnosc(s);
+  std::vector<long> bezregul(s.czesci.size(), -1);
+  for (std::size_t i = 0; i < s.paradygmaty.size(); ++i)
+    if (s.paradygmaty[i].reguly.empty()) bezregul[s.paradygmaty[i].czesc] = static_cast<long>(i);
+  auto mozna = [&](const Paradygmat& p) {
+    if (p.reguly.empty()) return false;
+    for (std::uint32_t e : p.wpisy) {
+      const Wpis& w = s.wpisy[e];
+      if (s.hasla[w.haslo].size() > static_cast<std::size_t>(kCale)) return false;
+      for (const Regula& g : p.reguly)
+        if (w.temat + g.koncowka.size() > static_cast<std::size_t>(kCale)) return false;
+    }
+    return true;
+  };
+  std::vector<char> calego(s.paradygmaty.size(), 0);
+  for (std::size_t i = 0; i < kolej.size();) {
+    const std::uint32_t czesc = s.paradygmaty[kolej[i]].czesc;
+    std::size_t j = i;
+    long zreg = 0;
+    for (; j < kolej.size() && s.paradygmaty[kolej[j]].czesc == czesc; ++j) {
+      const Paradygmat& p = s.paradygmaty[kolej[j]];
+      if (p.reguly.empty()) continue;
+      if (p.wpisy.size() == 1 && mozna(p))
+        calego[kolej[j]] = 1;
+      else
+        ++zreg;
+    }
+    const long miejsca = pojemnosc(s.czesci[czesc]);
+    for (std::size_t k = j; k-- > i && zreg > miejsca;)
+      if (!calego[kolej[k]] && mozna(s.paradygmaty[kolej[k]])) {
+        calego[kolej[k]] = 1;
+        --zreg;
+      }
+    i = j;
+  }
+  std::string forma;
+  for (std::size_t i = 0; i < calego.size(); ++i) {
+    if (!calego[i]) continue;
+    const std::uint32_t czesc = s.paradygmaty[i].czesc;
+    if (bezregul[czesc] < 0) {
+      bezregul[czesc] = static_cast<long>(s.paradygmaty.size());
+      Paradygmat nowy;
+      nowy.czesc = czesc;
+      s.paradygmaty.push_back(std::move(nowy));
+      calego.push_back(0);
+    }
+    const Paradygmat& p = s.paradygmaty[i];
+    for (std::uint32_t e : p.wpisy) {
+      Wpis& w = s.wpisy[e];
+      for (const Regula& g : p.reguly) {
+        forma.assign(temat(s, w)).append(g.koncowka);
+        s.cale.push_back({static_cast<std::uint32_t>(s.formy.szukaj(forma)), e, g.tag});
+      }
+      w.paradygmat = static_cast<std::uint32_t>(bezregul[czesc]);
+      s.paradygmaty[w.paradygmat].wpisy.push_back(e);
+    }
+  }
+  std::vector<Paradygmat> zostaja;
+  std::vector<std::uint32_t> nowynr(s.paradygmaty.size(), 0);
+  for (std::size_t i = 0; i < s.paradygmaty.size(); ++i) {
+    if (calego[i]) continue;
+    nowynr[i] = static_cast<std::uint32_t>(zostaja.size());
+    zostaja.push_back(std::move(s.paradygmaty[i]));
+  }
+  s.paradygmaty = std::move(zostaja);
+  for (Wpis& w : s.wpisy) w.paradygmat = nowynr[w.paradygmat];
+}
+
+// Codes: the part of speech, then the number of the paradigm within it:
+// 0 for the forms listed whole, then from 1 the paradigm with most entries
+// first; a part of speech of one paradigm is its code alone.
+void kody(Stan& s) {
+  const std::vector<std::uint32_t> kolej = kolejnosc(s);
+  std::vector<long> ile(s.czesci.size(), 0);
+  for (const Paradygmat& p : s.paradygmaty) ++ile[p.czesc];
+  std::vector<long> nr(s.czesci.size(), 0);
+  std::set<std::string> zajete;
+  for (std::uint32_t p : kolej) {
+    Paradygmat& par = s.paradygmaty[p];
+    const std::string nazwa(s.czesci[par.czesc]);
+    long& n = nr[par.czesc];
+    std::string numer = ile[par.czesc] == 1 ? std::string() : par.reguly.empty() ? "0" : base36(++n);
+    for (;;) {
+      par.kod = nazwa.substr(0, kKod - std::min<std::size_t>(numer.size(), kKod - 1)) + numer;
+      if (zajete.insert(par.kod).second) break;
+      numer = base36(++n);  // a code another part of speech has: the next number
+    }
+  }
+}
 
 // Grammatical characteristics: a short tag stands for itself; a longer one
 // becomes its part of speech (up to 7 letters), '#' and a number counted
 // within that part of speech in the order of the tags.
 void gramy(Stan& s) {
   s.gramy.assign(s.tagi.size(), std::string());
-  std::vector<int> kolej(s.tagi.size());
-  for (std::size_t i = 0; i < kolej.size(); ++i) kolej[i] = static_cast<int>(i);
-  std::sort(kolej.begin(), kolej.end(), [&](int a, int b) { return s.tagi[a] < s.tagi[b]; });
+  std::vector<std::uint32_t> kolej(s.tagi.size());
+  for (std::size_t i = 0; i < kolej.size(); ++i) kolej[i] = static_cast<std::uint32_t>(i);
+  std::sort(kolej.begin(), kolej.end(), [&](std::uint32_t a, std::uint32_t b) { return s.tagi[a] < s.tagi[b]; });
   std::map<std::string, long> ile;
-  for (int t : kolej) {
-    const std::string& tag = s.tagi[t];
+  for (std::uint32_t t : kolej) {
+    const std::string tag(s.tagi[t]);
     if (tagwprost(tag)) {
       s.gramy[t] = tag;
       continue;
@@ -375,15 +730,18 @@ void gramy(Stan& s) {
 }
 
 // The tails of a paradigm for a tail length: the last k letters of each
-// headword's stem, fewer where the stem is short (a prefix of one letter
-// at least stays in front of the key).
-std::set<std::string> ogony(const Stan& s, const Paradygmat& p, int k) {
-  std::set<std::string> w;
-  for (int h : p.hasla) {
-    const std::string& t = s.tematy[h];
+// entry's stem, fewer where the stem is short (a prefix of one letter at
+// least stays in front of the key).
+std::vector<std::string> ogony(const Stan& s, const Paradygmat& p, int k) {
+  std::vector<std::string> w;
+  w.reserve(p.wpisy.size());
+  for (std::uint32_t e : p.wpisy) {
+    const std::string_view t = temat(s, s.wpisy[e]);
     const int kk = std::min<int>(k, static_cast<int>(t.size()) - 1);
-    w.insert(kk > 0 ? t.substr(t.size() - kk) : std::string());
+    w.emplace_back(kk > 0 ? t.substr(t.size() - kk) : std::string_view());
   }
+  std::sort(w.begin(), w.end());
+  w.erase(std::unique(w.begin(), w.end()), w.end());
   return w;
 }
 
@@ -400,26 +758,35 @@ long ileogonow(const Stan& s, Paradygmat& p, int k) {
 // growth of the record count: the longest run is cut first, by the
 // paradigm whose longer tails add the fewest records.
 void dobierzogony(Stan& s, int limit) {
-  std::unordered_map<std::string, long> ile;
-  std::unordered_map<std::string, std::map<int, long>> udzial;
-  using Wpis = std::pair<long, std::string>;
-  std::priority_queue<Wpis> kolejka;
+  Teksty klucze;                                                   // the keys of the paradigms' records
+  std::vector<long> ile;                                           // per key: its records
+  std::vector<std::vector<std::pair<std::uint32_t, long>>> udzial;  // per key: records of each paradigm
+  std::priority_queue<std::pair<long, std::uint32_t>> kolejka;     // keys over the limit, longest first
+  std::vector<std::vector<std::string>> biezace(s.paradygmaty.size());  // per paradigm: its tails now
+  std::string key;
 
-  auto zmien = [&](int nr, long znak) {
+  auto zmien = [&](std::uint32_t nr, long znak) {
     const Paradygmat& p = s.paradygmaty[nr];
-    for (const auto& o : ogony(s, p, p.k))
+    for (const auto& o : biezace[nr])
       for (const auto& g : p.reguly) {
-        const std::string key = "-" + o + g.koncowka;
-        long& n = ile[key];
-        n += znak;
-        long& u = udzial[key][nr];
-        u += znak;
-        if (u == 0) udzial[key].erase(nr);
-        if (znak > 0 && n > limit) kolejka.emplace(n, key);
+        key.assign(1, '-').append(o).append(g.koncowka);
+        bool nowy = false;
+        const std::uint32_t k = klucze.numer(key, &nowy);
+        if (nowy) {
+          ile.push_back(0);
+          udzial.emplace_back();
+        }
+        ile[k] += znak;
+        auto& u = udzial[k];
+        auto it = std::find_if(u.begin(), u.end(), [nr](const auto& x) { return x.first == nr; });
+        if (it == u.end()) it = u.insert(u.end(), {nr, 0});
+        it->second += znak;
+        if (it->second == 0) u.erase(it);
+        if (znak > 0 && ile[k] > limit) kolejka.emplace(ile[k], k);
       }
   };
 
-  for (int nr = 0; nr < static_cast<int>(s.paradygmaty.size()); ++nr) {
+  for (std::uint32_t nr = 0; nr < s.paradygmaty.size(); ++nr) {
     Paradygmat& p = s.paradygmaty[nr];
     if (p.reguly.empty()) continue;
     std::size_t e = 0;
@@ -431,48 +798,58 @@ void dobierzogony(Stan& s, int limit) {
     p.kmin = pusta ? 1 : 0;
     p.kmax = std::min<int>(kPole - 1 - static_cast<int>(e), kPole - 1 - static_cast<int>(p.koniec.size()));
     p.k = p.kmin;
+    biezace[nr] = ogony(s, p, p.k);
     zmien(nr, +1);
   }
   while (!kolejka.empty()) {
-    const auto [n, key] = kolejka.top();
+    const auto [n, k] = kolejka.top();
     kolejka.pop();
-    if (ile[key] != n || n <= limit) continue;
-    int wybrany = -1;
+    if (ile[k] != n || n <= limit) continue;
+    long wybrany = -1;
     long koszt = 0, wklad = 0;
-    for (const auto& [nr, u] : udzial[key]) {
+    for (const auto& [nr, u] : udzial[k]) {
       Paradygmat& p = s.paradygmaty[nr];
       if (p.k >= p.kmax) continue;
       const long c = (ileogonow(s, p, p.k + 1) - ileogonow(s, p, p.k)) * static_cast<long>(p.reguly.size());
-      if (wybrany < 0 || c < koszt || (c == koszt && u > wklad)) {
+      if (wybrany < 0 || c < koszt || (c == koszt && u > wklad) || (c == koszt && u == wklad && nr < wybrany)) {
         wybrany = nr;
         koszt = c;
         wklad = u;
       }
     }
     if (wybrany < 0) continue;  // no tail can grow: the run stays as it is
-    zmien(wybrany, -1);
-    ++s.paradygmaty[wybrany].k;
-    zmien(wybrany, +1);
-    if (ile[key] > limit) kolejka.emplace(ile[key], key);
+    const auto nr = static_cast<std::uint32_t>(wybrany);
+    zmien(nr, -1);
+    Paradygmat& p = s.paradygmaty[nr];
+    ++p.k;
+    biezace[nr] = ogony(s, p, p.k);
+    zmien(nr, +1);
+    if (ile[k] > limit) kolejka.emplace(ile[k], k);
   }
 }
 
-void rekordyparadygmatow(Stan& s) {
+void zbudujrekordy(Stan& s, Raport& r) {
   for (const Paradygmat& p : s.paradygmaty)
     for (const auto& o : ogony(s, p, p.k))
-      for (const auto& g : p.reguly)
-        s.rekordy.push_back({"-" + o + g.koncowka, p.kod + " " + s.gramy[g.tag], "-" + o + p.koniec});
-}
-
-// The whole-form records were made before the codes: their desc holds the
-// tag number until now.
-void opisycalych(Stan& s, std::size_t ile, Raport& r) {
-  for (std::size_t i = 0; i < ile; ++i) {
-    Rekord& rec = s.rekordy[i];
-    const int h = s.nrhasla.at(rec.lemma.substr(1));
-    rec.desc = s.paradygmaty[s.paradygmat[h]].kod + " " + s.gramy[std::stoi(rec.desc)];
+      for (const auto& g : p.reguly) s.rekordy.dodaj("-", o + g.koncowka, p.kod, " " + s.gramy[g.tag], "-", o + p.koniec);
+  for (const Cala& c : s.cale) {
+    const Wpis& w = s.wpisy[c.wpis];
+    s.rekordy.dodaj("(", s.formy[c.forma], s.paradygmaty[w.paradygmat].kod, " " + s.gramy[c.tag], "(", s.hasla[w.haslo]);
   }
-  r.rekordycale = static_cast<long>(ile);
+  r.rekordycale = static_cast<long>(s.cale.size());
+  s.cale.clear();
+  s.cale.shrink_to_fit();
+  s.rekordy.porzadkuj();
+  r.rekordy = static_cast<long>(s.rekordy.size());
+  long ciag = 0;
+  std::string_view poprzedni;
+  for (std::size_t i = 0; i < s.rekordy.size(); ++i) {
+    const std::string_view k = Rekordy::klucz(s.rekordy[i]);
+    ciag = i > 0 && k == poprzedni ? ciag + 1 : 1;
+    if (ciag == 1) ++r.klucze;
+    r.najdluzszy = std::max(r.najdluzszy, ciag);
+    poprzedni = k;
+  }
 }
 
 // A total order for sorting the dictionary: the Polish alphabet on lower-
@@ -485,6 +862,7 @@ int ranga(unsigned char c) {
   static const char podstawy[] = "acelnoszz";
   for (int i = 0; i < 9; ++i)
     if (c == kPolskie[i]) return i == 8 ? 3000 : 1000 + 2 * (podstawy[i] - 'a') + 1;
+  if (c >= 0x7B && c < 0x80) return 2000 + c;  // after every letter but ż, as stringcmp has them
   if (c < 0x80) return 500 + c;
   return 100 + (c - 0x80);
 }
@@ -511,36 +889,52 @@ bool zapiszslownik(const std::string& sciezka, const std::vector<std::pair<std::
   return std::fclose(f) == 0 && ok;
 }
 
-// Looks every pair up with the program's own search in the file just
-// written; returns the pairs it does not find.
-std::vector<std::size_t> sprawdzslownik(const std::string& sciezka,
-                                        const std::vector<std::pair<std::string, std::string>>& pary) {
-  std::vector<std::size_t> brak;
-  strcopy(sciezka.c_str(), gdzieslow);
-  sizofhas = kSlowRekord;
-  modified = 0;
-  cleanslow();
-  if (!otworzslow()) {
-    for (std::size_t i = 0; i < pary.size(); ++i) brak.push_back(i);
-    return brak;
-  }
-  for (std::size_t i = 0; i < pary.size(); ++i) {
-    strcopy(pary[i].first.c_str(), fhaslowa);
-    strcopy(pary[i].second.c_str(), opis);
-    if (czywslowniku() != 1) brak.push_back(i);
-  }
-  if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
-  slowfile = nullptr;
-  slowfil = 0;
-  return brak;
+using Para = std::pair<std::string, std::string>;  // (headword, code)
+
+// Whether a text holds only small letters: such texts stringcmp orders
+// as the Polish alphabet, consistently with each other.
+bool literami(const std::string& t) {
+  for (unsigned char c : t)
+    if (!mala(c)) return false;
+  return true;
 }
 
-bool slownik(Stan& s, const std::string& katalog, Raport& r) {
-  std::vector<std::pair<std::string, std::string>> pary;
-  for (int h = 0; h < static_cast<int>(s.hasla.size()); ++h) {
-    const Paradygmat& p = s.paradygmaty[s.paradygmat[h]];
-    pary.emplace_back(s.hasla[h], p.kod);
+// The dictionary's search for the pair klucz among the records pary (in
+// file order), as czywslowniku makes it over the file: the bisection by
+// stringcmp on headword, then description, whose last step probes low and
+// whose final read probes high. Returns whether it finds the pair; when not
+// and zbladzil is given, the records that sent it the wrong way (those the
+// pair compares with otherwise than their order in pary says) are added
+// to it.
+bool znajdzie(const std::vector<Para>& pary, std::size_t miejsce, std::vector<std::size_t>* zbladzil = nullptr) {
+  const Para& klucz = pary[miejsce];
+  auto porownaj = [&](std::size_t n) {
+    const int c = stringcmp(klucz.first.c_str(), pary[n - 1].first.c_str());
+    return c != 0 ? c : stringcmp(klucz.second.c_str(), pary[n - 1].second.c_str());
+  };
+  std::size_t low = 1, high = pary.size();
+  std::vector<std::size_t> zle;
+  for (;;) {
+    const std::size_t mid = low + (high - low) / 2;
+    const bool ostatni = mid == low;
+    const int c = porownaj(mid);
+    if (c == 0) return true;
+    if ((c < 0) != (miejsce < mid - 1)) zle.push_back(mid - 1);
+    if (c < 0)
+      high = mid;
+    else
+      low = mid;
+    if (ostatni) break;
   }
+  if (porownaj(high) == 0) return true;
+  if (zbladzil != nullptr) zbladzil->insert(zbladzil->end(), zle.begin(), zle.end());
+  return false;
+}
+
+bool slownik(const Stan& s, const std::string& katalog, const Opcje& o, Raport& r) {
+  std::vector<Para> pary;
+  pary.reserve(s.wpisy.size());
+  for (const Wpis& w : s.wpisy) pary.emplace_back(std::string(s.hasla[w.haslo]), s.paradygmaty[w.paradygmat].kod);
   std::sort(pary.begin(), pary.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return przed(a.first, b.first);
     return przed(a.second, b.second);
@@ -551,24 +945,43 @@ bool slownik(Stan& s, const std::string& katalog, Raport& r) {
     pisz("the path %s is longer than kep99 takes (%d characters)\n", sciezka.c_str(), kSciezka - 1);
     return false;
   }
-  for (int proba = 0;; ++proba) {
-    if (!zapiszslownik(sciezka, pary)) {
-      pisz("cannot write %s\n", sciezka.c_str());
-      return false;
-    }
-    const std::vector<std::size_t> brak = sprawdzslownik(sciezka, pary);
-    if (brak.empty()) break;
-    if (proba == 3 || brak.size() == pary.size()) {
-      pisz("the dictionary %s: %zu pairs are not found by its search\n", sciezka.c_str(), brak.size());
-      return false;
-    }
-    r.nieosiagalne += static_cast<long>(brak.size());
+  // kep99's collation is not transitive across byte classes (a hyphen sorts
+  // before the letters but after the Polish ones), so the search may not
+  // reach a pair where a headword with such a byte sends it the wrong way.
+  // Such headwords are left out first, then the pairs still unreachable,
+  // until the search reaches every pair that stays.
+  for (;;) {
+    std::vector<std::size_t> zbladzil;
     std::vector<char> precz(pary.size(), 0);
-    for (std::size_t i : brak) precz[i] = 1;
-    std::vector<std::pair<std::string, std::string>> zostaja;
-    for (std::size_t i = 0; i < pary.size(); ++i)
-      if (!precz[i]) zostaja.push_back(std::move(pary[i]));
+    bool brak = false;
+    for (std::size_t i = 0; i < pary.size(); ++i) {
+      if (znajdzie(pary, i, &zbladzil)) continue;
+      brak = true;
+      if (!literami(pary[i].first)) precz[i] = 1;
+    }
+    if (!brak) break;
+    bool inne = false;
+    for (std::size_t z : zbladzil)
+      if (!literami(pary[z].first)) precz[z] = inne = true;
+    if (!inne)  // only headwords of letters misled: they go
+      for (std::size_t i = 0; i < pary.size(); ++i)
+        if (!znajdzie(pary, i)) precz[i] = 1;
+    std::vector<Para> zostaja;
+    zostaja.reserve(pary.size());
+    for (std::size_t i = 0; i < pary.size(); ++i) {
+      if (!precz[i]) {
+        zostaja.push_back(std::move(pary[i]));
+      } else {
+        if (o.postep && r.nieosiagalne < 50)
+          pisz("  not found by the dictionary's search, left out: %s %s\n", pary[i].first.c_str(), pary[i].second.c_str());
+        ++r.nieosiagalne;
+      }
+    }
     pary = std::move(zostaja);
+  }
+  if (!zapiszslownik(sciezka, pary)) {
+    pisz("cannot write %s\n", sciezka.c_str());
+    return false;
   }
   r.pary = static_cast<long>(pary.size());
   return true;
@@ -583,13 +996,15 @@ bool zapiszbaze(const Stan& s, const std::string& katalog, const Opcje& o, Rapor
   }
   std::fprintf(f,
                "%% kep99 base source made by kep99-import from %ld triples: %ld records\n"
-               "%% (%ld of them whole-form), %ld headwords, %ld description codes.\n"
+               "%% (%ld of them whole-form), %ld headwords in %ld entries, %ld description codes.\n"
                "%% The codes are explained in legenda.txt.\n",
-               r.trojki, r.rekordy, r.rekordycale, r.hasla, r.paradygmaty);
-  long n = 0;
-  for (const Rekord& rec : s.rekordy) {
-    std::fprintf(f, ";%s;%s;%s;/\n", rec.key.c_str(), rec.desc.c_str(), rec.lemma.c_str());
-    if (o.postep && ++n % 500000 == 0) pisz("  %ld records written\n", n);
+               r.trojki, r.rekordy, r.rekordycale, r.hasla, r.wpisy, r.paradygmaty);
+  std::string linia;
+  for (std::size_t n = 0; n < s.rekordy.size(); ++n) {
+    linia.assign(1, ';').append(s.rekordy[n]).append(";/\n");
+    std::replace(linia.begin(), linia.end(), '\x01', ';');
+    std::fwrite(linia.data(), 1, linia.size(), f);
+    if (o.postep && (n + 1) % 500000 == 0) pisz("  %zu records written\n", n + 1);
   }
   if (std::fclose(f) != 0) {
     pisz("cannot write %s\n", sciezka.c_str());
@@ -609,17 +1024,19 @@ bool zapiszlegende(const Stan& s, const std::string& katalog) {
                "%% Legend of the codes of this base (ISO-8859-2, fields separated by TAB).\n"
                "%% g  gram  tag: the grammatical characteristic and the lexicon's tag it stands for\n"
                "%% o  code  headwords  example  headword ending  rules (ending=gram, \"\" for none)\n");
-  std::vector<int> t(s.tagi.size());
-  for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<int>(i);
-  std::sort(t.begin(), t.end(), [&](int a, int b) { return s.gramy[a] < s.gramy[b]; });
-  for (int i : t) std::fprintf(f, "g\t%s\t%s\n", s.gramy[i].c_str(), s.tagi[i].c_str());
-  std::vector<int> p(s.paradygmaty.size());
-  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<int>(i);
-  std::sort(p.begin(), p.end(), [&](int a, int b) { return s.paradygmaty[a].kod < s.paradygmaty[b].kod; });
-  for (int i : p) {
+  std::vector<std::uint32_t> t(s.tagi.size());
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint32_t>(i);
+  std::sort(t.begin(), t.end(), [&](std::uint32_t a, std::uint32_t b) { return s.gramy[a] < s.gramy[b]; });
+  for (std::uint32_t i : t)
+    std::fprintf(f, "g\t%s\t%.*s\n", s.gramy[i].c_str(), static_cast<int>(s.tagi[i].size()), s.tagi[i].data());
+  std::vector<std::uint32_t> p(s.paradygmaty.size());
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint32_t>(i);
+  std::sort(p.begin(), p.end(), [&](std::uint32_t a, std::uint32_t b) { return s.paradygmaty[a].kod < s.paradygmaty[b].kod; });
+  for (std::uint32_t i : p) {
     const Paradygmat& par = s.paradygmaty[i];
-    std::fprintf(f, "o\t%s\t%zu\t%s\t%s\t", par.kod.c_str(), par.hasla.size(), s.hasla[par.hasla[0]].c_str(),
-                 par.koniec.empty() ? "\"\"" : par.koniec.c_str());
+    const std::string_view przyklad = s.hasla[s.wpisy[par.wpisy[0]].haslo];
+    std::fprintf(f, "o\t%s\t%zu\t%.*s\t%s\t", par.kod.c_str(), par.wpisy.size(), static_cast<int>(przyklad.size()),
+                 przyklad.data(), par.koniec.empty() ? "\"\"" : par.koniec.c_str());
     for (std::size_t j = 0; j < par.reguly.size(); ++j)
       std::fprintf(f, "%s%s=%s", j ? " " : "", par.reguly[j].koncowka.empty() ? "\"\"" : par.reguly[j].koncowka.c_str(),
                    s.gramy[par.reguly[j].tag].c_str());
@@ -635,41 +1052,21 @@ bool zapiszlegende(const Stan& s, const std::string& katalog) {
 }  // namespace
 
 std::string latin2(const std::string& s, bool& wszystko) {
-  std::vector<std::uint32_t> cps;
-  if (!utf8(s, cps)) return s;
   std::string w;
-  for (std::uint32_t cp : cps) {
-    const int b = bajt(cp);
-    if (b < 0) {
-      wszystko = false;
-      continue;
-    }
-    w += static_cast<char>(b);
-  }
+  nalatin2(s, w, wszystko);
   return w;
 }
 
 std::string malymi(const std::string& s) {
   std::string w = s;
-  for (char& ch : w) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 0x20);
-    // Capitals of ISO-8859-2 with a small letter: 0xA1-0xAF (Ą Ł Ľ Ś Š Ş Ť Ź Ž Ż)
-    // lie 0x10 below theirs, 0xC0-0xDE (but the sign 0xD7) 0x20 below.
-    if (c == 0xA1 || c == 0xA3 || c == 0xA5 || c == 0xA6 || c == 0xA9 || c == 0xAA || c == 0xAB || c == 0xAC ||
-        c == 0xAE || c == 0xAF)
-      ch = static_cast<char>(c + 0x10);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) ch = static_cast<char>(c + 0x20);
-  }
+  namale(w);
   return w;
 }
 
 std::string jakczytnik(const std::string& tekst) {
   std::string w;
-  for (char ch : malymi(tekst)) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'a' && c <= 'z') || polska(c)) w += ch;
-  }
+  for (char ch : malymi(tekst))
+    if (mala(static_cast<unsigned char>(ch))) w += ch;
   return w;
 }
 
@@ -680,47 +1077,55 @@ bool tagwprost(const std::string& tag) {
   return true;
 }
 
+std::string czescmowy(const std::string& tag) {
+  std::string pos;
+  for (unsigned char c : tag) {
+    if (c == ':') break;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) pos += static_cast<char>(c);
+  }
+  if (pos == "pact" || pos == "ppas" || pos == "ger" || pos == "pcon" || pos == "pant") return "verb";
+  if (pos == "adja" || pos == "adjp" || pos == "adjc") return "adj";
+  if (pos == "depr") return "subst";
+  if (pos.empty()) return "x";
+  return pos;
+}
+
 int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& r) {
   r = Raport();
   Stan s;
-  std::string linia;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, in) != nullptr) {
-    linia += buf;
-    if (linia.back() != '\n' && !std::feof(in)) continue;
-    wiersz(s, linia, r);
-    linia.clear();
-    if (o.postep && r.wiersze % 1000000 == 0 && r.wiersze > 0) pisz("  %ld lines read\n", r.wiersze);
+  char* linia = nullptr;
+  std::size_t pojemnosc = 0;
+  for (ssize_t n; (n = ::getline(&linia, &pojemnosc, in)) >= 0;) {
+    wiersz(s, std::string_view(linia, static_cast<std::size_t>(n)), r);
+    if (o.postep && r.wiersze % 1000000 == 0 && r.wiersze > 0 && n > 1) pisz("  %ld lines read\n", r.wiersze);
   }
-  if (!linia.empty()) wiersz(s, linia, r);
+  std::free(linia);
+  if (s.formy.przepelnienie() || s.hasla.przepelnienie() || s.surowe.przepelnienie()) {
+    pisz("the triples are more than the importer holds\n");
+    return 0;
+  }
+  s.surowe = Teksty();
+  s.haslosurowego = std::vector<std::int32_t>();
+  s.polatagow = Teksty();
+  s.listytagow = std::vector<std::vector<std::uint32_t>>();
   r.tagi = static_cast<long>(s.tagi.size());
+  wybierzpisownie(s, o.wielkosc, r);
   if (o.postep) pisz("  %ld lines read, %ld triples taken\n", r.wiersze, r.trojki);
 
   paradygmaty(s, r);
-  const std::size_t cale = s.rekordy.size();
+  calymi(s);
+  r.paradygmaty = static_cast<long>(s.paradygmaty.size());
   kody(s);
   gramy(s);
-  opisycalych(s, cale, r);
   dobierzogony(s, o.ciag);
-  rekordyparadygmatow(s);
-  s.formy.clear();
-  s.formy.shrink_to_fit();
-  std::sort(s.rekordy.begin(), s.rekordy.end());
-  s.rekordy.erase(std::unique(s.rekordy.begin(), s.rekordy.end()), s.rekordy.end());
-  r.rekordy = static_cast<long>(s.rekordy.size());
-  long ciag = 0;
-  for (std::size_t i = 0; i < s.rekordy.size(); ++i) {
-    ciag = i > 0 && s.rekordy[i].key == s.rekordy[i - 1].key ? ciag + 1 : 1;
-    if (ciag == 1) ++r.klucze;
-    r.najdluzszy = std::max(r.najdluzszy, ciag);
-  }
+  zbudujrekordy(s, r);
   if (o.postep)
-    pisz("  %ld headwords, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n", r.hasla,
-         r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
+    pisz("  %ld headwords in %ld entries, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n",
+         r.hasla, r.wpisy, r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
 
   if (!zapiszbaze(s, katalog, o, r)) return 0;
   if (!zapiszlegende(s, katalog)) return 0;
-  if (!slownik(s, katalog, r)) return 0;
+  if (!slownik(s, katalog, o, r)) return 0;
   if (o.postep) pisz("  %ld dictionary pairs (%ld left out unreachable)\n", r.pary, r.nieosiagalne);
   return 1;
 }

@@ -1,13 +1,17 @@
 // kep99-import: makes a kep99 base directory out of a lexicon of
 // (form, lemma, tag) triples.
 //
-//   kep99-import [-r RUN] TRIPLES DIR
+//   kep99-import [-r RUN] [-c CASE] TRIPLES DIR
 //
 // TRIPLES is the triples file ("-" for standard input), DIR the base
 // directory (its closing '/' is added when missing); RUN the longest run of
-// one key that the importer aims at (default 128). Writes DIR/baza.x,
-// DIR/slow98.kep and DIR/legenda.txt; build the base with the base menu's
-// "d" afterwards. Exit status 0 on success, 1 otherwise.
+// one key that the importer aims at (default 128); CASE the case policy,
+// which spellings of the lexicon a form read in lower case stands for:
+// "lower" (default: its lower-case spelling where the lexicon has one, else
+// the others), "ordered" (lower case, else capitalised, else the rest) or
+// "all" (every spelling). Writes DIR/baza.x, DIR/slow98.kep and
+// DIR/legenda.txt; build the base with the base menu's "d" afterwards. Exit
+// status 0 on success, 1 otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,18 +23,34 @@
 int main(int argc, char** argv) {
   kep::imp::Opcje o;
   int i = 1;
-  if (i + 1 < argc && std::strcmp(argv[i], "-r") == 0) {
-    char* koniec = nullptr;
-    const long n = std::strtol(argv[i + 1], &koniec, 10);
-    if (koniec == argv[i + 1] || *koniec != '\0' || n < 1 || n > 1000000) {
-      kep::pisz("kep99-import: RUN must be a number from 1 to 1000000\n");
-      return 1;
+  while (i + 1 < argc && argv[i][0] == '-' && argv[i][1] != '\0' && argv[i][2] == '\0') {
+    if (std::strcmp(argv[i], "-r") == 0) {
+      char* koniec = nullptr;
+      const long n = std::strtol(argv[i + 1], &koniec, 10);
+      if (koniec == argv[i + 1] || *koniec != '\0' || n < 1 || n > 1000000) {
+        kep::pisz("kep99-import: RUN must be a number from 1 to 1000000\n");
+        return 1;
+      }
+      o.ciag = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "-c") == 0) {
+      const std::string w = argv[i + 1];
+      if (w == "lower")
+        o.wielkosc = kep::imp::Wielkosc::male;
+      else if (w == "ordered")
+        o.wielkosc = kep::imp::Wielkosc::kolejno;
+      else if (w == "all")
+        o.wielkosc = kep::imp::Wielkosc::wszystkie;
+      else {
+        kep::pisz("kep99-import: CASE must be lower, ordered or all\n");
+        return 1;
+      }
+    } else {
+      break;
     }
-    o.ciag = static_cast<int>(n);
     i += 2;
   }
   if (argc - i != 2) {
-    kep::pisz("usage: kep99-import [-r RUN] TRIPLES DIR\n");
+    kep::pisz("usage: kep99-import [-r RUN] [-c lower|ordered|all] TRIPLES DIR\n");
     return 1;
   }
   std::string katalog = argv[i + 1];
@@ -46,11 +66,14 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
   kep::pisz(
       "lines %ld: triples %ld; left out: %ld malformed lines, %ld triples with a headword kep99 cannot hold,\n"
-      "  %ld whose form is not a word of at most 30 letters, %ld too long for a whole-form record\n"
-      "headwords %ld, description codes %ld, tags %ld\n"
+      "  %ld whose form is not a word of at most 30 letters, %ld for another spelling of their form,\n"
+      "  %ld hyphenated whose joined form is a word of its own, %ld too long for a whole-form record\n"
+      "taken: %ld triples of hyphenated forms (joined), %ld of headwords with a blank (written '~')\n"
+      "headwords %ld in %ld entries, description codes %ld, tags %ld\n"
       "records %ld (%ld whole-form), keys %ld, longest run %ld\n"
       "dictionary pairs %ld (%ld left out: not found by the dictionary's search)\n",
-      r.wiersze, r.trojki, r.zlewiersze, r.zlehasla, r.zleformy, r.pominiete, r.hasla, r.paradygmaty, r.tagi,
-      r.rekordy, r.rekordycale, r.klucze, r.najdluzszy, r.pary, r.nieosiagalne);
+      r.wiersze, r.trojki, r.zlewiersze, r.zlehasla, r.zleformy, r.wielkosc, r.zajete, r.pominiete, r.laczone,
+      r.wielowyrazowe, r.hasla, r.wpisy, r.paradygmaty, r.tagi, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy,
+      r.pary, r.nieosiagalne);
   return 0;
 }

@@ -89,10 +89,10 @@ const std::vector<Trojka>& lexicon() {
 
 // Lines the importer must leave out, with the counter they raise.
 const char* const kZle =
-    "e-maila\te-mail\tsubst:sg:gen:m3\n"  // the word reader would read "emaila"
-    "K2\tK2\tsubst:sg:nom:m3\n"           // and "k"
-    "np\tna przyk\xC5\x82" "ad\tbrev:pun\n"  // a headword with a blank
+    "K2\tK2\tsubst:sg:nom:m3\n"           // the word reader would read "k"
+    "ab'c\tabc\tqub\n"                    // and "abc"
     "ab\ta;b\tqub\n"                      // a mark of the base source
+    "hory\tH\xC5\x8Dry\xC5\xAB\tsubst:sg:nom:f\n"  // a headword letter without an ISO-8859-2 byte
     "tylko\tdwa\n"
     "\n";
 
@@ -139,13 +139,14 @@ class ImporterTest : public ::testing::Test {
   }
 
   // Imports the text, builds the base and opens it for analysis.
-  void importuj(const std::string& tekst, int ciag = 128) {
+  void importuj(const std::string& tekst, int ciag = 128, imp::Wielkosc wielkosc = imp::Wielkosc::male) {
     writefile(s.path("trojki.tsv"), tekst);
     std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
     ASSERT_NE(f, nullptr);
     imp::Opcje o;
     o.ciag = ciag;
     o.postep = false;
+    o.wielkosc = wielkosc;
     {
       Capture out;
       ASSERT_EQ(imp::importuj(f, s.dir() + "/", o, r), 1);
@@ -178,13 +179,27 @@ class ImporterTest : public ::testing::Test {
     kandydaci(a, slowo.c_str());
     kep::slowo(a);
     Pary p;
+    kody.clear();
     for (int i = 0; i < a.ilewyn; ++i) {
       EXPECT_EQ(a.wynik[i].mark, '+') << slowo;
       const auto t = tag.find(a.wynik[i].gram);
       EXPECT_NE(t, tag.end()) << a.wynik[i].gram;
       p.insert({a.wynik[i].lemma, t == tag.end() ? std::string() : t->second});
+      kody[t == tag.end() ? std::string() : t->second] = a.wynik[i].desc;
     }
     return p;
+  }
+
+  // The pairs of the dictionary file: (headword, code).
+  std::vector<std::pair<std::string, std::string>> slownik() {
+    std::vector<std::pair<std::string, std::string>> w;
+    const std::string d = readfile(s.path("slow98.kep"));
+    for (std::size_t p = 0; p + kSlowRekord <= d.size(); p += kSlowRekord) {
+      const std::string rec = d.substr(p, kSlowRekord);
+      const std::size_t b = rec.find(' ');
+      w.emplace_back(rec.substr(0, b), rec.substr(b + 1, rec.find('\0') - b - 1));
+    }
+    return w;
   }
 
   // The lines of baza.x that are records: key, desc, lemma.
@@ -205,6 +220,7 @@ class ImporterTest : public ::testing::Test {
   imp::Raport r;
   std::string komunikaty;
   std::map<std::string, std::string> tag;  // gram -> tag
+  std::map<std::string, std::string> kody;  // tag -> code, of the last interpretacje
 };
 
 TEST(ImporterTextTest, FieldsAsKep99ReadsThem) {
@@ -236,6 +252,16 @@ TEST(ImporterTextTest, FieldsAsKep99ReadsThem) {
   } tagi[] = {{"adv:com", true},   {"prep:gen:wok", false}, {"qub", true}, {"siebie:acc", true},
               {"subst:sg:nom:m1", false}, {"a+b", false}, {"", false}, {"Adv", false}};
   for (const auto& t : tagi) EXPECT_EQ(imp::tagwprost(t.tag), t.wprost) << t.tag;
+  // The part of speech that opens a paradigm's code.
+  const struct {
+    const char* tag;
+    const char* czesc;
+  } czesci[] = {{"subst:sg:nom:m1", "subst"}, {"depr:pl:nom:m2", "subst"},     {"verb:inf:imperf", "verb"},
+                {"pact:sg:nom:m1:imperf:aff", "verb"}, {"ger:sg:nom:n2:perf:aff", "verb"}, {"pcon:imperf", "verb"},
+                {"adj:sg:nom:m1:pos", "adj"},      {"adja", "adj"},               {"adjp", "adj"},
+                {"adv:com", "adv"},                {"prep:gen:wok", "prep"},      {"ppron12:sg:nom:m1:pri", "ppron12"},
+                {"qub", "qub"},                    {"Qub:x", "ub"},               {":x", "x"}};
+  for (const auto& c : czesci) EXPECT_EQ(imp::czescmowy(c.tag), c.czesc) << c.tag;
 }
 
 TEST_F(ImporterTest, AnalysisGivesTheLexiconsOwnPairs) {
@@ -256,7 +282,7 @@ TEST_F(ImporterTest, AnalysisGivesTheLexiconsOwnPairs) {
 
   // Words the lexicon does not have get nothing, though they end as its
   // paradigms do; so do the forms it left out.
-  for (const char* w : {"kobami", "rybach", "dobrami", "mamie", "emaila", "k", "np", "ab", "tylko", "niepisa"})
+  for (const char* w : {"kobami", "rybach", "dobrami", "mamie", "k", "abc", "ab", "hory", "tylko", "niepisa"})
     EXPECT_EQ(interpretacje(w), Pary()) << w;
 
   EXPECT_EQ(r.wiersze, static_cast<long>(lexicon().size()) + 5);
@@ -264,8 +290,11 @@ TEST_F(ImporterTest, AnalysisGivesTheLexiconsOwnPairs) {
   EXPECT_EQ(r.zlehasla, 2);
   EXPECT_EQ(r.zleformy, 2);
   EXPECT_EQ(r.pominiete, 0);
+  EXPECT_EQ(r.wielkosc, 0);
   EXPECT_EQ(r.hasla, 10);  // ryba żaba mama mieć być dobry dobro pisać warszawa łódź
-  EXPECT_EQ(r.pary + r.nieosiagalne, r.hasla);
+  EXPECT_EQ(r.wpisy, 10);  // each of one part of speech
+  EXPECT_EQ(r.nieosiagalne, 0);
+  EXPECT_EQ(r.pary, r.wpisy);
 }
 
 TEST_F(ImporterTest, BaseSourceAndDictionaryKeepTheProgramsLimits) {
@@ -308,24 +337,121 @@ TEST_F(ImporterTest, BaseSourceAndDictionaryKeepTheProgramsLimits) {
 TEST_F(ImporterTest, RunsStayWithinTheLimit) {
   std::vector<Trojka> t;
   const char* litery = "bcdfghklmnprstwz";
-  for (int i = 0; i < 16; ++i) {
-    const std::string temat = std::string("ko") + litery[i] + litery[(i * 7) % 16];
-    t.push_back({temat + "a", temat + "a", "subst:sg:nom:f"});
-    t.push_back({temat + "y", temat + "a", "subst:sg:gen:f"});
-    t.push_back({temat + "e", temat + "a", "tag" + std::to_string(i)});  // a paradigm of its own
-  }
-  const struct {
-    int ciag;
-    long najdluzszy;
-  } przypadki[] = {{1000, 16}, {3, 3}, {1, 1}};
-  for (const auto& p : przypadki) {
-    importuj(plik(t), p.ciag);
+  for (int i = 0; i < 16; ++i)
+    for (const char* poczatek : {"ko", "lu"}) {  // two headwords to each paradigm
+      const std::string temat = std::string(poczatek) + litery[i] + litery[(i * 7) % 16];
+      t.push_back({temat + "a", temat + "a", "subst:sg:nom:f"});
+      t.push_back({temat + "y", temat + "a", "subst:sg:gen:f"});
+      t.push_back({temat + "e", temat + "a", "subst:sg:x" + std::to_string(i)});  // a paradigm of its own
+    }
+  for (const int ciag : {1000, 3, 1}) {
+    importuj(plik(t), ciag);
     EXPECT_EQ(r.paradygmaty, 16);
-    EXPECT_EQ(r.najdluzszy, p.najdluzszy) << p.ciag;
-    for (const auto& [forma, pary] : oczekiwane(t)) EXPECT_EQ(interpretacje(forma), pary) << forma << " " << p.ciag;
+    if (ciag == 1000)
+      EXPECT_EQ(r.najdluzszy, 16);  // "-a" and "-y": one record of each paradigm
+    else
+      EXPECT_LE(r.najdluzszy, ciag);
+    for (const auto& [forma, pary] : oczekiwane(t)) EXPECT_EQ(interpretacje(forma), pary) << forma << " " << ciag;
     EXPECT_EQ(interpretacje("kozzy"), Pary());
     zamknij();
   }
+}
+
+// Which spellings a form read in lower case stands for, multi-word
+// headwords, hyphenated forms and a headword of two parts of speech, under
+// each case policy.
+TEST_F(ImporterTest, CasePolicyMultiWordHeadwordsAndHyphens) {
+  const std::vector<Trojka> t = {
+      {"po", "po", "prep:acc"},  {"po", "po", "prep:loc"},
+      {"PO", "PO", "subst:sg:nom:n2"}, {"PO", "PO", "subst:sg:gen:n2"},  // an acronym
+      {"w", "w", "prep:loc:nwok"}, {"W", "wat", "brev:npun"},
+      {u8(u8"Kraków"), u8(u8"Kraków"), "subst:sg:nom:m3"}, {u8(u8"KRAKÓW"), u8(u8"Kraków"), "subst:sg:nom:m3"},
+      {"Krakowa", u8(u8"Kraków"), "subst:sg:gen:m3"},
+      {"Ala", "Ala", "subst:sg:nom:f"}, {"Ali", "Ala", "subst:sg:gen:f"}, {"ALA", "ALA", "brev:npun"},
+      {"np", u8(u8"na przykład"), "brev:pun"}, {"itd", "i tak dalej", "brev:pun"},
+      {"e-mail", "e-mail", "subst:sg:nom:m3"}, {"e-maila", "e-mail", "subst:sg:gen:m3"},
+      {"e-mailem", "e-mail", "subst:sg:inst:m3"},
+      {"DAT-y", "DAT", "subst:pl:nom:m3"},  // reads as daty, a word of its own
+      {"data", "data", "subst:sg:nom:f"}, {"daty", "data", "subst:pl:nom:f"},
+      {"do", "do", "prep:gen"}, {"do", "do", "subst:sg:nom:n2"}, {"do", "do", "subst:sg:gen:n2"},
+  };
+  const Pary po = {{"po", "prep:acc"}, {"po", "prep:loc"}};
+  const Pary PO = {{"po", "subst:sg:nom:n2"}, {"po", "subst:sg:gen:n2"}};
+  const Pary ala = {{"ala", "subst:sg:nom:f"}}, ALA = {{"ala", "brev:npun"}};
+  auto plus = [](Pary a, const Pary& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    imp::Wielkosc wielkosc;
+    Pary po, w, ala;
+    long pominiete;  // triples of another spelling left out
+  } przypadki[] = {
+      {imp::Wielkosc::male, po, {{"w", "prep:loc:nwok"}}, plus(ala, ALA), 3},
+      {imp::Wielkosc::kolejno, po, {{"w", "prep:loc:nwok"}}, ala, 5},
+      {imp::Wielkosc::wszystkie, plus(po, PO), {{"w", "prep:loc:nwok"}, {"wat", "brev:npun"}}, plus(ala, ALA), 0},
+  };
+  for (const auto& p : przypadki) {
+    const int nr = static_cast<int>(p.wielkosc);
+    importuj(plik(t), 128, p.wielkosc);
+    EXPECT_EQ(interpretacje("po"), p.po) << nr;
+    EXPECT_EQ(interpretacje("w"), p.w) << nr;
+    EXPECT_EQ(interpretacje("ala"), p.ala) << nr;
+    EXPECT_EQ(r.wielkosc, p.pominiete) << nr;
+    // A form the lexicon has only capitalised is found in lower case.
+    EXPECT_EQ(interpretacje(latin(u8(u8"kraków"))), Pary({{latin(u8(u8"kraków")), "subst:sg:nom:m3"}})) << nr;
+    EXPECT_EQ(interpretacje("krakowa"), Pary({{latin(u8(u8"kraków")), "subst:sg:gen:m3"}})) << nr;
+    EXPECT_EQ(interpretacje("ali"), Pary({{"ala", "subst:sg:gen:f"}})) << nr;
+    // A blank of a headword is written '~'.
+    EXPECT_EQ(interpretacje("np"), Pary({{latin(u8(u8"na~przykład")), "brev:pun"}})) << nr;
+    EXPECT_EQ(interpretacje("itd"), Pary({{"i~tak~dalej", "brev:pun"}})) << nr;
+    EXPECT_EQ(r.wielowyrazowe, 2);
+    // Hyphenated forms read joined, unless the joined form is a word of its own.
+    EXPECT_EQ(interpretacje("email"), Pary({{"e-mail", "subst:sg:nom:m3"}})) << nr;
+    EXPECT_EQ(interpretacje("emaila"), Pary({{"e-mail", "subst:sg:gen:m3"}})) << nr;
+    EXPECT_EQ(interpretacje("emailem"), Pary({{"e-mail", "subst:sg:inst:m3"}})) << nr;
+    EXPECT_EQ(interpretacje("daty"), Pary({{"data", "subst:pl:nom:f"}})) << nr;
+    EXPECT_EQ(r.laczone, 3);
+    EXPECT_EQ(r.zajete, 1);
+    // One pair for each part of speech of a headword, its code opening with
+    // the part of speech.
+    EXPECT_EQ(interpretacje("do"), Pary({{"do", "prep:gen"}, {"do", "subst:sg:nom:n2"}, {"do", "subst:sg:gen:n2"}}));
+    EXPECT_EQ(kody["prep:gen"].rfind("prep", 0), 0u) << kody["prep:gen"];
+    EXPECT_EQ(kody["subst:sg:nom:n2"].rfind("subst", 0), 0u) << kody["subst:sg:nom:n2"];
+    std::set<std::string> dopary;
+    for (const auto& [h, k] : slownik())
+      if (h == "do") dopary.insert(k);
+    EXPECT_EQ(dopary, std::set<std::string>({kody["prep:gen"], kody["subst:sg:nom:n2"]}));
+    EXPECT_EQ(r.nieosiagalne, 0);
+    EXPECT_EQ(r.pary, r.wpisy);
+    zamknij();
+  }
+}
+
+// kep99's collation puts a hyphen before the ASCII letters but after the
+// Polish ones, so the dictionary's bisection can miss a pair; a headword
+// with such a byte that sends the search the wrong way is left out, and
+// every pair that stays is found by the program's own lookup.
+TEST_F(ImporterTest, DictionaryPairsTheSearchCannotReachAreLeftOut) {
+  const std::vector<Trojka> t = {
+      {"abc", "abc", "qub"},
+      {"gadu-gadu", "gadu-gadu", "subst:sg:nom:n2"},
+      {u8(u8"gaduła"), u8(u8"gaduła"), "subst:sg:nom:f"},
+  };
+  importuj(plik(t));
+  EXPECT_EQ(r.wpisy, 3);
+  EXPECT_EQ(r.nieosiagalne, 1);
+  const auto pary = slownik();
+  ASSERT_EQ(pary.size(), 2u);
+  EXPECT_EQ(pary[0].first, "abc");
+  EXPECT_EQ(pary[1].first, latin(u8(u8"gaduła")));
+  for (const auto& [h, k] : pary) {
+    strcopy(h.c_str(), fhaslowa);
+    strcopy(k.c_str(), opis);
+    EXPECT_EQ(czywslowniku(), 1) << h;
+  }
+  EXPECT_EQ(interpretacje(latin(u8(u8"gaduła"))), Pary({{latin(u8(u8"gaduła")), "subst:sg:nom:f"}}));
+  EXPECT_EQ(interpretacje("gadugadu"), Pary());
 }
 
 }  // namespace
