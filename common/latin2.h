@@ -1,0 +1,73 @@
+// ISO-8859-2 (Latin-2) and Unicode: the one table of kep99 between the two,
+// and UTF-8 both ways. Every text kep99 holds is Latin-2, one byte per
+// character; UTF-8 is met only at the edges (a UTF-8 console, a UTF-8 text
+// or output chosen by the user), where these functions convert it.
+//
+// The bytes 0x00 to 0x9F stand for the code points of the same number
+// (ASCII and the C1 controls); the 96 bytes 0xA0 to 0xFF for the letters and
+// signs of the table in latin2.cpp. Every Latin-2 byte has a code point
+// below U+0300, so its UTF-8 takes one or two bytes.
+//
+// UTF-8 is read strictly: an overlong form, a surrogate, a code point above
+// U+10FFFF, a stray continuation byte and a sequence cut short are errors.
+// A malformed sequence is the longest beginning of a sequence that could
+// still have been valid, or else one byte: "E2 82 41" is one error and the
+// letter A, "E0 80" two errors (E0 is never followed by 80).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kep {
+
+constexpr int kUtf8Latin2 = 2;  // the longest UTF-8 of one Latin-2 character
+
+// The code point of Latin-2 byte c.
+char32_t unikod(unsigned char c);
+
+// The Latin-2 byte of code point u, or -1 when Latin-2 has no such character.
+int zunikodu(char32_t u);
+
+// Writes the UTF-8 of Latin-2 byte c into out (kUtf8Latin2 bytes at least);
+// returns the number of bytes written, 1 or 2.
+int utf8znaku(unsigned char c, char* out);
+
+// A Latin-2 text in UTF-8.
+std::string doutf8(std::string_view latin2);
+
+// What a decoding into Latin-2 had to replace.
+struct Utf8Raport {
+  std::size_t obce = 0;    // characters that Latin-2 cannot hold
+  std::size_t bledne = 0;  // malformed UTF-8 sequences
+  std::size_t pierwszy = std::string_view::npos;  // byte offset of the first of either, npos when none
+};
+
+// A UTF-8 text in Latin-2: each character Latin-2 cannot hold and each
+// malformed sequence becomes one byte zamiast. When raport is given, it
+// receives the counts (it is reset first).
+std::string zutf8(std::string_view utf8, Utf8Raport* raport = nullptr, char zamiast = '?');
+
+// Decoding UTF-8 one byte at a time, for input that arrives in pieces: the
+// state carries a partial sequence from one byte to the next. A state left
+// with brakuje > 0 at the end of the input holds one malformed sequence,
+// cut short.
+struct Utf8Stan {
+  char32_t kod = 0;          // the bits gathered so far
+  int brakuje = 0;           // continuation bytes still expected; 0 between characters
+  unsigned char dolny = 0x80;  // the range the next continuation byte must lie in
+  unsigned char gorny = 0xBF;
+};
+
+enum class Utf8Krok {
+  Znak,   // a character is complete: its code point is in kod
+  Dalej,  // the byte was taken; the character needs more bytes
+  Blad,   // the byte cannot begin a character: one malformed sequence
+  Ponow,  // the byte does not continue the sequence under way, which is one
+          // malformed sequence; the byte was not taken: feed it again
+};
+
+// Feeds byte b to the decoder.
+Utf8Krok utf8bajt(Utf8Stan& s, unsigned char b, char32_t& kod);
+
+}  // namespace kep
