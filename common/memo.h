@@ -14,7 +14,9 @@ namespace kep {
 
 class Memo {
  public:
-  explicit Memo(std::size_t limit = std::size_t{64} << 20) : limit_(limit) {}
+  static constexpr std::size_t kLimit = std::size_t{64} << 20;  // the default limit
+
+  explicit Memo(std::size_t limit = kLimit) : limit_(limit) {}
 
   // The value kept for key, or false.
   bool znajdz(std::string_view key, std::string_view& value) const;

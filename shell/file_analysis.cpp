@@ -4,15 +4,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "analysis/word_reader.h"
 #include "common/console.h"
 #include "common/memo.h"
+#include "common/potok.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
+#include "shell/options.h"
 #include "shell/startup.h"
 
 namespace kep {
@@ -48,40 +56,183 @@ Memo& bloki() {
   return m;
 }
 
-// Analyses the word read last, written into the results files.
-void slowo(Analiza& a, std::string& out) {
-  if (wybor("/=+$", nawias[0])) {
+// What the analysis of a word gave: its block, empty when it has no
+// interpretations, and the "-" marks that an analysis on a thread of its
+// own counted instead of writing them.
+struct Wynikslowa {
+  std::string blok;
+  long minusy = 0;
+};
+
+void analizujslowo(Analiza& a, const char* inform, const char* note, Wynikslowa& w) {
+  a.minusy = 0;
+  kandydaci(a, inform);
+  slowo(a);
+  w.blok.clear();
+  if (a.ilewyn > 0) blok(a, w.blok, note);
+  w.minusy = a.minusy;
+}
+
+// 1 when the word's block cannot depend on its note, so that it can be kept.
+bool stalyblok(const char* note) { return filtrowac == 0 || note[0] != '1'; }
+
+// The word (inform, note) into the results files (the results file wyn):
+// its block from the memo, else the one that policz() gives.
+template <class Policz>
+void zapiszslowo(std::FILE* wyn, const char* inform, const char* note, Policz&& policz) {
+  if (wybor("/=+$", note[0])) {
     ++ileform;
     ++ilewlasnych;
-    piszpustyblok();
+    piszpustyblok(wyn);
     return;
   }
-  if (INFORM[0] == '\0') return;
+  if (inform[0] == '\0') return;
   ++ileform;
-  const bool stala = filtrowac == 0 || nawias[0] != '1';
+  const bool stala = stalyblok(note);
   std::string_view gotowy;
-  if (stala && bloki().znajdz(INFORM, gotowy)) {
-    if (gotowy.empty()) {
-      std::fprintf(brakfile, "%s\n", INFORM);
-      ++ilezlych;
-      piszpustyblok();
-    } else {
-      std::fwrite(gotowy.data(), 1, gotowy.size(), wynfile);
-    }
-    return;
+  const Wynikslowa* w = nullptr;
+  if (!(stala && bloki().znajdz(inform, gotowy))) {
+    w = &policz();
+    for (long i = 0; i < w->minusy; ++i) pisz("-");
+    gotowy = w->blok;
   }
-  kandydaci(a, INFORM);
-  slowo(a);
-  out.clear();
-  if (a.ilewyn > 0) {
-    blok(a, out);
-    std::fwrite(out.data(), 1, out.size(), wynfile);
-  } else {
-    std::fprintf(brakfile, "%s\n", a.formy[0].form);
+  if (gotowy.empty()) {
+    std::fprintf(brakfile, "%s\n", inform);
     ++ilezlych;
-    piszpustyblok();
+    piszpustyblok(wyn);
+  } else {
+    std::fwrite(gotowy.data(), 1, gotowy.size(), wyn);
   }
-  if (stala) bloki().zapisz(INFORM, out);
+  if (w != nullptr && stala) bloki().zapisz(inform, w->blok);
+}
+
+// One word of the text with its echo, as read for the threads.
+struct Slowo {
+  char inform[kForma];
+  char nawias[kNawias];
+  std::size_t echo;  // where its echo ends in the part's echo
+  Wynikslowa w;      // for a word to analyse
+};
+
+// A part of the text: its words and the echo of the text read with them.
+struct Partia {
+  std::string echo;
+  std::vector<Slowo> slowa;
+};
+
+constexpr int kSlowaPartii = 1024;
+
+// What one thread keeps: its analysis, and what it gave for each word
+// already analysed, "-" marks first (as many bytes as a long), then the
+// block.
+struct Watek {
+  explicit Watek(const Analiza& sesja, std::size_t limit) : a(sesja), pamiec(limit) { a.cichy = 1; }
+  Analiza a;
+  Memo pamiec;
+  std::string wpis;
+};
+
+void analizujpartie(Watek& t, Partia& p) {
+  for (Slowo& s : p.slowa) {
+    if (wybor("/=+$", s.nawias[0]) || s.inform[0] == '\0') continue;
+    const bool stala = stalyblok(s.nawias);
+    std::string_view v;
+    if (stala && t.pamiec.znajdz(s.inform, v) && v.size() >= sizeof s.w.minusy) {
+      std::memcpy(&s.w.minusy, v.data(), sizeof s.w.minusy);
+      s.w.blok.assign(v.substr(sizeof s.w.minusy));
+      continue;
+    }
+    analizujslowo(t.a, s.inform, s.nawias, s.w);
+    if (!stala) continue;
+    t.wpis.assign(reinterpret_cast<const char*>(&s.w.minusy), sizeof s.w.minusy);
+    t.wpis += s.w.blok;
+    t.pamiec.zapisz(s.inform, t.wpis);
+  }
+}
+
+// Reads the next part of the text with its echo; false, with nothing read,
+// when the end was met before. koniec is set once the text ended, przerwany
+// once a terminating signal cut the reading (the part is then incomplete).
+bool czytajpartie(Partia& p, bool& koniec, bool& przerwany) {
+  if (koniec) return false;
+  char* bufor = nullptr;
+  std::size_t dl = 0;
+  std::FILE* echo = open_memstream(&bufor, &dl);
+  if (echo == nullptr) {
+    koniec = przerwany = true;
+    return false;
+  }
+  std::FILE* wyniki = wynfile;
+  wynfile = echo;
+  p.slowa.clear();
+  while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
+    Slowo s;
+    const int r = gs(s.inform, s.nawias, Infile);
+    if (sprawdzsygnal()) {
+      koniec = przerwany = true;
+      break;
+    }
+    std::fflush(echo);
+    s.echo = dl;
+    p.slowa.push_back(std::move(s));
+    if (r == -1) {
+      koniec = true;
+      break;
+    }
+  }
+  wynfile = wyniki;
+  std::fclose(echo);
+  p.echo.assign(bufor, dl);
+  std::free(bufor);
+  return !przerwany;
+}
+
+void zapiszpartie(Partia& p) {
+  std::size_t b = 0;
+  for (Slowo& s : p.slowa) {
+    std::fwrite(p.echo.data() + b, 1, s.echo - b, wynfile);
+    b = s.echo;
+    zapiszslowo(wynfile, s.inform, s.nawias, [&s]() -> const Wynikslowa& { return s.w; });
+    kropka();
+  }
+}
+
+// The word loop on watki threads: the text is read here, its parts are
+// analysed on the threads, and each part is written here, in order, as the
+// loop on one thread would have written it.
+void rownolegle(const Analiza& sesja, int watki) {
+  std::vector<std::unique_ptr<Watek>> t;
+  for (int i = 0; i < watki; ++i)
+    t.push_back(std::make_unique<Watek>(sesja, Memo::kLimit / static_cast<std::size_t>(watki)));
+  Potok<Partia> potok(watki, [&t](int w, Partia& p) { analizujpartie(*t[static_cast<std::size_t>(w)], p); });
+  const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
+  bool koniec = false, przerwany = false;
+  for (Partia p; czytajpartie(p, koniec, przerwany);) {
+    for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
+      potok.wez(gotowa);
+      zapiszpartie(gotowa);
+    }
+    potok.daj(std::move(p));
+  }
+  // After a signal what is still under way is left: the run ends at once.
+  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(gotowa);
+}
+
+// The word loop on this thread.
+void pojedynczo(Analiza& a) {
+  Wynikslowa w;
+  int koniec;
+  do {
+    koniec = gs(INFORM, nawias, Infile);
+    // A terminating signal met while reading ends the run at once, the word
+    // that it cut unanalysed.
+    if (sprawdzsygnal()) break;
+    zapiszslowo(wynfile, INFORM, nawias, [&]() -> const Wynikslowa& {
+      analizujslowo(a, INFORM, nawias, w);
+      return w;
+    });
+    kropka();
+  } while (koniec != -1 && !sprawdzsygnal());
 }
 
 // 1 when both streams are open on one file.
@@ -159,16 +310,10 @@ int analizapliku() {
 
   Analiza& a = analizasesji();
   bloki().wyczysc();
-  std::string blok;
-  int koniec;
-  do {
-    koniec = gs(INFORM, nawias, Infile);
-    // A terminating signal met while reading ends the run at once, the word
-    // that it cut unanalysed.
-    if (sprawdzsygnal()) break;
-    slowo(a, blok);
-    kropka();
-  } while (koniec != -1 && !sprawdzsygnal());
+  if (batch && watkiwsadu > 1)
+    rownolegle(a, watkiwsadu);
+  else
+    pojedynczo(a);
 
   alarm(0);
   if (koniecpracy) {
