@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +43,28 @@ class Memo {
   std::vector<char> arena_;
   std::vector<Wpis> tabela_;
   std::size_t ile_ = 0;
+};
+
+// A memo that several threads share: kCzesci memos, each behind a lock of
+// its own, a key kept in the one its hash chooses. A value found is copied
+// out while the lock is held.
+class MemoWspolny {
+ public:
+  static constexpr std::size_t kCzesci = 64;
+
+  explicit MemoWspolny(std::size_t limit = Memo::kLimit);
+
+  bool znajdz(std::string_view key, std::string& value) const;
+  void zapisz(std::string_view key, std::string_view value);
+
+ private:
+  struct Czesc {
+    mutable std::mutex mutex;
+    Memo memo;
+  };
+  Czesc& czesc(std::string_view key) const;
+
+  std::unique_ptr<Czesc[]> czesci_;
 };
 
 }  // namespace kep

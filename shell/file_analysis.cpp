@@ -122,13 +122,13 @@ struct Partia {
 
 constexpr int kSlowaPartii = 1024;
 
-// What one thread keeps: its analysis, and what it gave for each word
-// already analysed, "-" marks first (as many bytes as a long), then the
-// block.
+// What one thread keeps: its analysis; and what each word already
+// analysed gave, which the threads share: "-" marks first (as many bytes as
+// a long), then the block.
 struct Watek {
-  explicit Watek(const Analiza& sesja, std::size_t limit) : a(sesja), pamiec(limit) { a.cichy = 1; }
+  Watek(const Analiza& sesja, MemoWspolny& m) : a(sesja), pamiec(m) { a.cichy = 1; }
   Analiza a;
-  Memo pamiec;
+  MemoWspolny& pamiec;
   std::string wpis;
 };
 
@@ -136,10 +136,9 @@ void analizujpartie(Watek& t, Partia& p) {
   for (Slowo& s : p.slowa) {
     if (wybor("/=+$", s.nawias[0]) || s.inform[0] == '\0') continue;
     const bool stala = stalyblok(s.nawias);
-    std::string_view v;
-    if (stala && t.pamiec.znajdz(s.inform, v) && v.size() >= sizeof s.w.minusy) {
-      std::memcpy(&s.w.minusy, v.data(), sizeof s.w.minusy);
-      s.w.blok.assign(v.substr(sizeof s.w.minusy));
+    if (stala && t.pamiec.znajdz(s.inform, t.wpis) && t.wpis.size() >= sizeof s.w.minusy) {
+      std::memcpy(&s.w.minusy, t.wpis.data(), sizeof s.w.minusy);
+      s.w.blok.assign(t.wpis, sizeof s.w.minusy);
       continue;
     }
     analizujslowo(t.a, s.inform, s.nawias, s.w);
@@ -201,9 +200,9 @@ void zapiszpartie(Partia& p) {
 // analysed on the threads, and each part is written here, in order, as the
 // loop on one thread would have written it.
 void rownolegle(const Analiza& sesja, int watki) {
+  MemoWspolny pamiec;
   std::vector<std::unique_ptr<Watek>> t;
-  for (int i = 0; i < watki; ++i)
-    t.push_back(std::make_unique<Watek>(sesja, Memo::kLimit / static_cast<std::size_t>(watki)));
+  for (int i = 0; i < watki; ++i) t.push_back(std::make_unique<Watek>(sesja, pamiec));
   Potok<Partia> potok(watki, [&t](int w, Partia& p) { analizujpartie(*t[static_cast<std::size_t>(w)], p); });
   const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
   bool koniec = false, przerwany = false;

@@ -159,10 +159,10 @@ void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
   }
 }
 
-// What one thread keeps: its analysis, the memo of the words it analysed,
-// and the working buffers of a line.
+// What one thread keeps: its analysis and the working buffers of a line;
+// and the memo of the words analysed, which the threads share.
 struct Watek {
-  Watek(const Opcje& o, std::size_t limit) : a(otwartabaza(), otwartyslownik()), memo(limit) {
+  Watek(const Opcje& o, MemoWspolny& m) : a(otwartabaza(), otwartyslownik()), memo(m) {
     a.sspec = o.sspec;
     a.slowonly = o.propozycje ? 0 : 1;
     a.infi = 1;
@@ -171,7 +171,7 @@ struct Watek {
     a.cichy = 1;
   }
   Analiza a;
-  Memo memo;
+  MemoWspolny& memo;
   std::string l2;                // the line in Latin-2
   std::vector<std::uint32_t> od;  // where each character of l2 begins in the UTF-8 line; and its end
   Napis napis;
@@ -285,19 +285,19 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
           out += "]\t\t\t\n";
         }
       } else {
-        std::string_view v;
-        if (!w.memo.znajdz(slowo_, v)) {
+        if (!w.memo.znajdz(slowo_, w.wartosc)) {
           kandydaci(w.a, slowo_);
           slowo(w.a);
           wartosc(w.a, u, w.wartosc);
           w.memo.zapisz(slowo_, w.wartosc);
-          v = w.wartosc;
         }
+        const std::string_view v = w.wartosc;
         if (u.json) {
           out += v;
         } else {
           for (std::size_t b = 0; b < v.size();) {
-            const std::size_t e = v.find('\n', b) + 1;
+            const std::size_t n = v.find('\n', b);
+            const std::size_t e = n == std::string_view::npos ? v.size() : n + 1;
             out += w.jak;
             out.append(v.substr(b, e - b));
             b = e;
@@ -451,9 +451,9 @@ int filtr(int argc, char** argv) {
   const Legenda legenda = wczytajlegende();
   const Ustawienia u{o.utf8, o.json, &legenda};
 
+  MemoWspolny memo;
   std::vector<std::unique_ptr<Watek>> watki;
-  const std::size_t limit = Memo::kLimit / static_cast<std::size_t>(o.watki);
-  for (int i = 0; i < o.watki; ++i) watki.push_back(std::make_unique<Watek>(o, limit));
+  for (int i = 0; i < o.watki; ++i) watki.push_back(std::make_unique<Watek>(o, memo));
 
   bool ok = true;
   {
