@@ -110,8 +110,9 @@ void zapiszslowo(std::FILE* wyn, const char* inform, const char* note, Policz&& 
 struct Slowo {
   char inform[kForma];
   char nawias[kNawias];
-  std::size_t echo;  // where its echo ends in the part's echo
-  Wynikslowa w;      // for a word to analyse
+  std::size_t echo;     // where its echo ends in the part's echo
+  bool policz = false;  // analysed on a thread: the first time it is met
+  Wynikslowa w;
 };
 
 // A part of the text: its words and the echo of the text read with them.
@@ -122,37 +123,13 @@ struct Partia {
 
 constexpr int kSlowaPartii = 1024;
 
-// What one thread keeps: its analysis; and what each word already
-// analysed gave, which the threads share: "-" marks first (as many bytes as
-// a long), then the block.
-struct Watek {
-  Watek(const Analiza& sesja, MemoWspolny& m) : a(sesja), pamiec(m) { a.cichy = 1; }
-  Analiza a;
-  MemoWspolny& pamiec;
-  std::string wpis;
-};
-
-void analizujpartie(Watek& t, Partia& p) {
-  for (Slowo& s : p.slowa) {
-    if (wybor("/=+$", s.nawias[0]) || s.inform[0] == '\0') continue;
-    const bool stala = stalyblok(s.nawias);
-    if (stala && t.pamiec.znajdz(s.inform, t.wpis) && t.wpis.size() >= sizeof s.w.minusy) {
-      std::memcpy(&s.w.minusy, t.wpis.data(), sizeof s.w.minusy);
-      s.w.blok.assign(t.wpis, sizeof s.w.minusy);
-      continue;
-    }
-    analizujslowo(t.a, s.inform, s.nawias, s.w);
-    if (!stala) continue;
-    t.wpis.assign(reinterpret_cast<const char*>(&s.w.minusy), sizeof s.w.minusy);
-    t.wpis += s.w.blok;
-    t.pamiec.zapisz(s.inform, t.wpis);
-  }
-}
-
 // Reads the next part of the text with its echo; false, with nothing read,
 // when the end was met before. koniec is set once the text ended, przerwany
 // once a terminating signal cut the reading (the part is then incomplete).
-bool czytajpartie(Partia& p, bool& koniec, bool& przerwany) {
+// A word is given to the threads the first time it is met: the next time
+// the memo of the blocks already holds it, as it is written in the order of
+// the text (unless the memo was full; then it is analysed as it is written).
+bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
   if (koniec) return false;
   char* bufor = nullptr;
   std::size_t dl = 0;
@@ -164,6 +141,8 @@ bool czytajpartie(Partia& p, bool& koniec, bool& przerwany) {
   std::FILE* wyniki = wynfile;
   wynfile = echo;
   p.slowa.clear();
+  p.slowa.reserve(kSlowaPartii);
+  std::string_view v;
   while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
     Slowo s;
     const int r = gs(s.inform, s.nawias, Infile);
@@ -173,6 +152,10 @@ bool czytajpartie(Partia& p, bool& koniec, bool& przerwany) {
     }
     std::fflush(echo);
     s.echo = dl;
+    if (!wybor("/=+$", s.nawias[0]) && s.inform[0] != '\0') {
+      s.policz = !stalyblok(s.nawias) || !widziane.znajdz(s.inform, v);
+      if (s.policz && stalyblok(s.nawias)) widziane.zapisz(s.inform, "");
+    }
     p.slowa.push_back(std::move(s));
     if (r == -1) {
       koniec = true;
@@ -186,12 +169,17 @@ bool czytajpartie(Partia& p, bool& koniec, bool& przerwany) {
   return !przerwany;
 }
 
-void zapiszpartie(Partia& p) {
+void zapiszpartie(Partia& p, Analiza& tutaj) {
   std::size_t b = 0;
+  Wynikslowa w;
   for (Slowo& s : p.slowa) {
     std::fwrite(p.echo.data() + b, 1, s.echo - b, wynfile);
     b = s.echo;
-    zapiszslowo(wynfile, s.inform, s.nawias, [&s]() -> const Wynikslowa& { return s.w; });
+    zapiszslowo(wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
+      if (s.policz) return s.w;
+      analizujslowo(tutaj, s.inform, s.nawias, w);
+      return w;
+    });
     kropka();
   }
 }
@@ -200,21 +188,24 @@ void zapiszpartie(Partia& p) {
 // analysed on the threads, and each part is written here, in order, as the
 // loop on one thread would have written it.
 void rownolegle(const Analiza& sesja, int watki) {
-  MemoWspolny pamiec;
-  std::vector<std::unique_ptr<Watek>> t;
-  for (int i = 0; i < watki; ++i) t.push_back(std::make_unique<Watek>(sesja, pamiec));
-  Potok<Partia> potok(watki, [&t](int w, Partia& p) { analizujpartie(*t[static_cast<std::size_t>(w)], p); });
+  std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, sesja);
+  for (Analiza& x : a) x.cichy = 1;
+  Potok<Partia> potok(watki, [&a](int w, Partia& p) {
+    for (Slowo& s : p.slowa)
+      if (s.policz) analizujslowo(a[static_cast<std::size_t>(w)], s.inform, s.nawias, s.w);
+  });
   const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
+  Memo widziane;
   bool koniec = false, przerwany = false;
-  for (Partia p; czytajpartie(p, koniec, przerwany);) {
+  for (Partia p; czytajpartie(p, widziane, koniec, przerwany);) {
     for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
       potok.wez(gotowa);
-      zapiszpartie(gotowa);
+      zapiszpartie(gotowa, a.back());
     }
     potok.daj(std::move(p));
   }
   // After a signal what is still under way is left: the run ends at once.
-  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(gotowa);
+  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(gotowa, a.back());
 }
 
 // The word loop on this thread.
