@@ -31,20 +31,17 @@ constexpr Para kPolskie[] = {
 // checked for a pending signal at every character, so that a text without
 // end (a device, a word, comment or note of gigabytes) cannot hold off a
 // signal: it then reads as ended.
-//
-// A text and the results file are each used by one thread only (the one
-// that reads the text), so their characters go without the streams' locks.
 int czytajz(std::FILE* f, bool kbd) {
   if (kbd) return czytajznak();
   if (sygnal != 0) {
     sprawdzsygnal();
     return EOF;
   }
-  return getc_unlocked(f);
+  return std::getc(f);
 }
 
 void echo(int c) {
-  if (wynfile != nullptr) putc_unlocked(c, wynfile);
+  if (wynfile != nullptr) std::fputc(c, wynfile);
 }
 
 // The characters that end a word whatever stands before them.
