@@ -461,13 +461,18 @@ int filtr(int argc, char** argv) {
     const std::size_t naraz = 2 * static_cast<std::size_t>(o.watki) + 2;
     Czytnik czytnik(fd, o.utf8);
     Kawalek k;
-    while (ok && czytnik.nastepny(k)) {
-      while (ok && (potok.ile() >= naraz || potok.gotowe())) {
-        Kawalek gotowy;
+    // What is done is written before the next read, which may wait for a
+    // text that arrives line by line.
+    auto wypiszgotowe = [&](std::size_t zostaw) {
+      for (Kawalek gotowy; ok && (potok.ile() > zostaw || potok.gotowe());) {
         potok.wez(gotowy);
         ok = wypisz(gotowy);
       }
+    };
+    while (ok && czytnik.nastepny(k)) {
+      wypiszgotowe(naraz - 1);
       potok.daj(std::move(k));
+      wypiszgotowe(naraz);
     }
     for (Kawalek gotowy; ok && potok.wez(gotowy);) ok = wypisz(gotowy);
     if (!ok) pisz("\nBłąd zapisu wyników na standardowe wyjście\n");

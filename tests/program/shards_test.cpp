@@ -3,7 +3,11 @@
 // line ends is the concatenation of the outputs of its pieces (cut by hand at
 // every line end, and by GNU parallel), and on N threads both modes give the
 // bytes they give on one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -171,6 +175,50 @@ TEST_F(Shards, OverlongLineIsCutBetweenWords) {
   }
   EXPECT_EQ(slowa, t.size() / 5);
   EXPECT_EQ(puste, 2u);
+}
+
+// A text that arrives line by line (tail -f, a pipe from another program):
+// each line is answered without waiting for the next one or for the end.
+TEST_F(Shards, AnswersEachLineAsItArrives) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    for (int* p : {in, out}) {
+      close(p[0]);
+      close(p[1]);
+    }
+    setenv("KEP", (dir + "/").c_str(), 1);
+    execl(KEP99_BINARY, KEP99_BINARY, "-t", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string got;
+  for (const std::string& linia : {doutf8("Rano padał deszcz.\n"), std::string("niebo\n")}) {
+    ASSERT_EQ(write(in[1], linia.data(), linia.size()), static_cast<ssize_t>(linia.size()));
+    // The line's answer ends with its empty line.
+    const std::size_t byl = got.size();
+    while (got.find("\n\n", byl) == std::string::npos) {
+      pollfd p = {out[0], POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 10000), 1) << "no answer to " << linia << " within 10 s, after: " << got;
+      char buf[4096];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  close(in[1]);
+  close(out[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(got, doutf8("Rano\trano\tndm\tpsn\t\t+\npadał\tpadać\tprz.lp.m\tI\t\t+\n"
+                        "deszcz\tdeszcz\tM.lp\tm3u\t\t+\ndeszcz\tdeszcz\tB.lp\tm3u\t\t+\n\n"
+                        "niebo\tniebo\tM.lp\tn1\t\t+\nniebo\tniebo\tBW.lp\tn1\t\t+\n\n"));
 }
 
 }  // namespace
