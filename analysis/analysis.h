@@ -61,6 +61,10 @@ struct Analiza {
   int bezslow = 1;   // 1: an accepted proposal is not written to the working table
   int nowe = 0;      // 1: the working table holds confirmations: lookups check it first;
                      // an accepted proposal that enters the table sets it
+  int cichy = 0;     // 1: the "-" of an unconfirmed interpretation collected with no
+                     // dialogue is counted in minusy instead of written to the screen, for
+                     // the caller to write (an analysis on a thread of its own)
+  long minusy = 0;   // those counted since the caller zeroed it
 
   // The interpretations found.
   Interpretacja wynik[kWynik]{};

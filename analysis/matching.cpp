@@ -157,7 +157,10 @@ bool koncowy(Analiza& a) {
       a.cws = 0;
   }
   if (a.cws == 0 && a.slowonly == 0) {
-    pisz("-");
+    if (a.cichy == 1 && a.infi == 1)
+      ++a.minusy;
+    else
+      pisz("-");
     e.mark = '-';
   }
   if (a.slowonly == 0 || a.cws == 1) {

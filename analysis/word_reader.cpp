@@ -58,7 +58,40 @@ int malalitera(int c) {
   return 0;
 }
 
-int gs(char* word, char* note, std::FILE* stream) {
+namespace {
+
+// Gathers the word as written: every character read from the first letter
+// on, cut back at the end to the last letter.
+struct Zapis {
+  Napis* napis;
+  long przeczytane = 0;  // characters read by the call
+  std::size_t dlugosc = 0;  // of napis->tekst up to its last letter
+
+  explicit Zapis(Napis* n) : napis(n) {
+    if (napis == nullptr) return;
+    napis->tekst.clear();
+    napis->od = 0;
+  }
+  int czytaj(std::FILE* f, bool kbd) {
+    const int c = czytajz(f, kbd);
+    if (c != EOF) ++przeczytane;
+    return c;
+  }
+  // c, read as part of the word (letter says whether it is one of its letters).
+  void znak(int c, bool litera, bool pierwsza) {
+    if (napis == nullptr || c == EOF) return;
+    if (pierwsza) napis->od = przeczytane - 1;
+    napis->tekst.push_back(static_cast<char>(c));
+    if (litera) dlugosc = napis->tekst.size();
+  }
+  void koniec() {
+    if (napis != nullptr) napis->tekst.resize(dlugosc);
+  }
+};
+
+}  // namespace
+
+int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
   word[0] = '\0';
   note[0] = '\0';
   const bool kbd = stream == klawiatura;
@@ -66,9 +99,11 @@ int gs(char* word, char* note, std::FILE* stream) {
   int n = 0;            // letters stored
   bool zadlugi = false; // a 31st character came that does not end the word
   int c;
+  Zapis zapis(napis);
 
   for (;;) {
-    c = czytajz(stream, kbd);
+    c = zapis.czytaj(stream, kbd);
+    if (n > 0) zapis.znak(c, malalitera(c) != 0, false);
     // A word of exactly 30 letters ends, like any other, at a character that
     // ends words; only a further character makes it overlong.
     if (n == kSlowo && !koniecslowa(c) && c != ' ') {
@@ -85,6 +120,7 @@ int gs(char* word, char* note, std::FILE* stream) {
     if (koniecslowa(c) || (c == ' ' && n > 0)) break;
     int l = malalitera(c);
     if (l != 0) {
+      if (n == 0) zapis.znak(c, true, true);
       word[n++] = static_cast<char>(l);
       if (kbd) piszznak(l);
     }
@@ -97,11 +133,12 @@ int gs(char* word, char* note, std::FILE* stream) {
     // The rest of the word is passed over. A comment or a note right after
     // it is left to be read as after any word.
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(stream, kbd);
       if (c == EOF) {
         koniec = true;
         break;
       }
+      zapis.znak(c, malalitera(c) != 0, false);
       echo(c);
       if (c == '%') {
         std::ungetc(c, stream);
@@ -110,6 +147,7 @@ int gs(char* word, char* note, std::FILE* stream) {
       if (c == '\n' || c == '\r' || c == ' ' || c == '[') break;
     }
   }
+  zapis.koniec();
 
   if (c == '%' && n > 0) {
     // The comment is read by the next call, which echoes the '%' again.

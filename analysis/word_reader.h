@@ -16,15 +16,27 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace kep {
+
+// The word as it stands in the text: the characters read from its first
+// letter to its last one, capitals and inner characters kept (for an
+// overlong word, its passed-over rest too), and where the first of them
+// lies among the characters that the call read (0 for the first of them).
+// Empty, at 0, when no letter was read.
+struct Napis {
+  std::string tekst;
+  long od = 0;
+};
 
 // Reads the next word of stream into word (31 bytes) and its note into note
 // (8 bytes; a longer note is echoed whole and stored cut to 7 characters).
 // Keyboard input (stream == klawiatura) also echoes to the screen. Returns
 // -1 when the end of input was met during the call, else 0; the word and the
-// note returned with -1 are valid.
-int gs(char* word, char* note, std::FILE* stream);
+// note returned with -1 are valid. When napis is given, it receives the word
+// as written; what the call reads, returns and echoes is the same either way.
+int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr);
 
 // The small letter of a word-reader letter, or 0 when c is no letter.
 int malalitera(int c);

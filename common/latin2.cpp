@@ -102,39 +102,22 @@ std::string zutf8(std::string_view utf8, Utf8Raport* raport, char zamiast) {
   Utf8Raport r;
   std::string w;
   w.reserve(utf8.size());
-  Utf8Stan s;
-  std::size_t poczatek = 0;  // offset of the sequence under way
   auto zly = [&](std::size_t gdzie, std::size_t& licznik) {
     ++licznik;
     if (r.pierwszy == std::string_view::npos) r.pierwszy = gdzie;
     w += zamiast;
   };
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (s.brakuje == 0) poczatek = i;
-    char32_t kod = 0;
-    switch (utf8bajt(s, static_cast<unsigned char>(utf8[i]), kod)) {
-      case Utf8Krok::Znak: {
-        const int l = zunikodu(kod);
-        if (l < 0)
-          zly(poczatek, r.obce);
-        else
-          w += static_cast<char>(l);
-        ++i;
-        break;
-      }
-      case Utf8Krok::Dalej:
-        ++i;
-        break;
-      case Utf8Krok::Blad:
-        zly(poczatek, r.bledne);
-        ++i;
-        break;
-      case Utf8Krok::Ponow:
-        zly(poczatek, r.bledne);
-        break;
+  utf8kolejno(utf8, [&](std::size_t od, std::size_t, char32_t kod) {
+    if (kod == kBlednyUtf8) {
+      zly(od, r.bledne);
+      return;
     }
-  }
-  if (s.brakuje > 0) zly(poczatek, r.bledne);
+    const int l = zunikodu(kod);
+    if (l < 0)
+      zly(od, r.obce);
+    else
+      w += static_cast<char>(l);
+  });
   if (raport != nullptr) *raport = r;
   return w;
 }

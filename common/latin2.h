@@ -70,4 +70,36 @@ enum class Utf8Krok {
 // Feeds byte b to the decoder.
 Utf8Krok utf8bajt(Utf8Stan& s, unsigned char b, char32_t& kod);
 
+constexpr char32_t kBlednyUtf8 = 0xFFFFFFFF;  // the code of a malformed sequence in utf8kolejno
+
+// Walks a UTF-8 text: f(od, koniec, kod) for each character, in order, with
+// the bytes [od, koniec) that it takes and its code point, and for each
+// malformed sequence with kod kBlednyUtf8.
+template <class F>
+void utf8kolejno(std::string_view s, F&& f) {
+  Utf8Stan st;
+  std::size_t od = 0;  // the sequence under way
+  for (std::size_t i = 0; i < s.size();) {
+    if (st.brakuje == 0) od = i;
+    char32_t kod = 0;
+    switch (utf8bajt(st, static_cast<unsigned char>(s[i]), kod)) {
+      case Utf8Krok::Znak:
+        ++i;
+        f(od, i, kod);
+        break;
+      case Utf8Krok::Dalej:
+        ++i;
+        break;
+      case Utf8Krok::Blad:
+        ++i;
+        f(od, i, kBlednyUtf8);
+        break;
+      case Utf8Krok::Ponow:
+        f(od, i, kBlednyUtf8);
+        break;
+    }
+  }
+  if (st.brakuje > 0) f(od, s.size(), kBlednyUtf8);
+}
+
 }  // namespace kep

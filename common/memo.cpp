@@ -65,6 +65,30 @@ void Memo::zapisz(std::string_view key, std::string_view value) {
   ++ile_;
 }
 
+MemoWspolny::MemoWspolny(std::size_t limit) : czesci_(new Czesc[kCzesci]) {
+  for (std::size_t i = 0; i < kCzesci; ++i) czesci_[i].memo = Memo(limit / kCzesci);
+}
+
+MemoWspolny::Czesc& MemoWspolny::czesc(std::string_view key) const {
+  // The high bits: the low ones choose the entry within the part's table.
+  return czesci_[(skrocik(key) >> 40) % kCzesci];
+}
+
+bool MemoWspolny::znajdz(std::string_view key, std::string& value) const {
+  Czesc& c = czesc(key);
+  std::lock_guard<std::mutex> l(c.mutex);
+  std::string_view v;
+  if (!c.memo.znajdz(key, v)) return false;
+  value.assign(v);
+  return true;
+}
+
+void MemoWspolny::zapisz(std::string_view key, std::string_view value) {
+  Czesc& c = czesc(key);
+  std::lock_guard<std::mutex> l(c.mutex);
+  c.memo.zapisz(key, value);
+}
+
 void Memo::wyczysc() {
   bloki_.clear();
   bloki_.shrink_to_fit();

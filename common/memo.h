@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +18,9 @@ namespace kep {
 
 class Memo {
  public:
-  explicit Memo(std::size_t limit = std::size_t{64} << 20) : limit_(limit) {}
+  static constexpr std::size_t kLimit = std::size_t{64} << 20;  // the default limit
+
+  explicit Memo(std::size_t limit = kLimit) : limit_(limit) {}
 
   // The value kept for key, or false.
   bool znajdz(std::string_view key, std::string_view& value) const;
@@ -39,6 +44,28 @@ class Memo {
   std::size_t zajete_ = 0;               // bytes kept in all blocks
   std::vector<Wpis> tabela_;
   std::size_t ile_ = 0;
+};
+
+// A memo that several threads share: kCzesci memos, each behind a lock of
+// its own, a key kept in the one its hash chooses. A value found is copied
+// out while the lock is held.
+class MemoWspolny {
+ public:
+  static constexpr std::size_t kCzesci = 64;
+
+  explicit MemoWspolny(std::size_t limit = Memo::kLimit);
+
+  bool znajdz(std::string_view key, std::string& value) const;
+  void zapisz(std::string_view key, std::string_view value);
+
+ private:
+  struct Czesc {
+    mutable std::mutex mutex;
+    Memo memo;
+  };
+  Czesc& czesc(std::string_view key) const;
+
+  std::unique_ptr<Czesc[]> czesci_;
 };
 
 }  // namespace kep

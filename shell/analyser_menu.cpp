@@ -210,11 +210,11 @@ Analiza& analizasesji() {
   return a;
 }
 
-void blok(const Analiza& a, std::string& out) {
+void blok(const Analiza& a, std::string& out, const char* note) {
   out += "%\n{";
   char wpis[160];
   for (int i = 0; i < a.ilewyn; ++i) {
-    if (!filtruj(a, i, filtrowac, nawias)) continue;
+    if (!filtruj(a, i, filtrowac, note)) continue;
     const Interpretacja& w = a.wynik[i];
     const bool ostatni = i == a.ilewyn - 1;
     const int n = std::snprintf(wpis, sizeof wpis, "{%s(%s) < %s(%s::%s)%c }%c%s", w.split, w.gram, w.lemma, w.desc,
@@ -230,7 +230,7 @@ void piszblok(const Analiza& a) {
   std::fwrite(out.data(), 1, out.size(), wynfile);
 }
 
-void piszpustyblok() { std::fprintf(wynfile, "%c\n{ }%c\n", '%', '%'); }
+void piszpustyblok(std::FILE* f) { std::fprintf(f, "%c\n{ }%c\n", '%', '%'); }
 
 void menuanalizy() {
   if (!batch) printm3();

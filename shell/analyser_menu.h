@@ -16,10 +16,10 @@ int stripnewlines(char* buf);
 Analiza& analizasesji();
 // The analysis block of a's word, filtered by the switch and the word's
 // note, appended to out; into the results file.
-void blok(const Analiza& a, std::string& out);
+void blok(const Analiza& a, std::string& out, const char* note = nawias);
 void piszblok(const Analiza& a);
 // The empty block into the results file.
-void piszpustyblok();
+void piszpustyblok(std::FILE* f = wynfile);
 // Opens both results files with mode, refusing names that are no regular
 // file (a named pipe there would wait for ever); 0 after a message when one of them
 // cannot be opened (then neither is left open). The results file is locked

@@ -3,7 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
@@ -11,9 +18,11 @@
 #include "base/resident_base.h"
 #include "common/console.h"
 #include "common/memo.h"
+#include "common/potok.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
+#include "shell/options.h"
 #include "shell/startup.h"
 
 namespace kep {
@@ -49,46 +58,180 @@ Memo& bloki() {
   return m;
 }
 
-long przeanalizowane;            // words analysed in this run, not taken from bloki
-constexpr long kOdloz = 16384;  // words analysed between two lettings go of the record file
+// What the analysis of a word gave: its block, empty when it has no
+// interpretations, and the "-" marks that an analysis on a thread of its
+// own counted instead of writing them.
+struct Wynikslowa {
+  std::string blok;
+  long minusy = 0;
+};
 
-// Analyses the word read last, written into the results files.
-void slowo(Analiza& a, std::string& out) {
-  if (wybor("/=+$", nawias[0])) {
+// Words analysed in this run (on any thread), and how many between two
+// lettings go of the record file: the runs walked stay in memory until
+// let go, and a long text would otherwise end holding much of the file.
+std::atomic<long> przeanalizowane{0};
+constexpr long kOdloz = 16384;
+
+void analizujslowo(Analiza& a, const char* inform, const char* note, Wynikslowa& w) {
+  a.minusy = 0;
+  if (++przeanalizowane % kOdloz == 0) a.baza->odloz();
+  kandydaci(a, inform);
+  slowo(a);
+  w.blok.clear();
+  if (a.ilewyn > 0) blok(a, w.blok, note);
+  w.minusy = a.minusy;
+}
+
+// 1 when the word's block cannot depend on its note, so that it can be kept.
+bool stalyblok(const char* note) { return filtrowac == 0 || note[0] != '1'; }
+
+// The word (inform, note) into the results files (the results file wyn):
+// its block from the memo, else the one that policz() gives.
+template <class Policz>
+void zapiszslowo(std::FILE* wyn, const char* inform, const char* note, Policz&& policz) {
+  if (wybor("/=+$", note[0])) {
     ++ileform;
     ++ilewlasnych;
-    piszpustyblok();
+    piszpustyblok(wyn);
     return;
   }
-  if (INFORM[0] == '\0') return;
+  if (inform[0] == '\0') return;
   ++ileform;
-  const bool stala = filtrowac == 0 || nawias[0] != '1';
+  const bool stala = stalyblok(note);
   std::string_view gotowy;
-  if (stala && bloki().znajdz(INFORM, gotowy)) {
-    if (gotowy.empty()) {
-      std::fprintf(brakfile, "%s\n", INFORM);
-      ++ilezlych;
-      piszpustyblok();
-    } else {
-      std::fwrite(gotowy.data(), 1, gotowy.size(), wynfile);
-    }
-    return;
+  const Wynikslowa* w = nullptr;
+  if (!(stala && bloki().znajdz(inform, gotowy))) {
+    w = &policz();
+    for (long i = 0; i < w->minusy; ++i) pisz("-");
+    gotowy = w->blok;
   }
-  // The runs walked stay in memory until let go: a long text would
-  // otherwise end holding much of the record file.
-  if (++przeanalizowane % kOdloz == 0) a.baza->odloz();
-  kandydaci(a, INFORM);
-  slowo(a);
-  out.clear();
-  if (a.ilewyn > 0) {
-    blok(a, out);
-    std::fwrite(out.data(), 1, out.size(), wynfile);
-  } else {
-    std::fprintf(brakfile, "%s\n", a.formy[0].form);
+  if (gotowy.empty()) {
+    std::fprintf(brakfile, "%s\n", inform);
     ++ilezlych;
-    piszpustyblok();
+    piszpustyblok(wyn);
+  } else {
+    std::fwrite(gotowy.data(), 1, gotowy.size(), wyn);
   }
-  if (stala) bloki().zapisz(INFORM, out);
+  if (w != nullptr && stala) bloki().zapisz(inform, w->blok);
+}
+
+// One word of the text with its echo, as read for the threads.
+struct Slowo {
+  char inform[kForma];
+  char nawias[kNawias];
+  std::size_t echo;     // where its echo ends in the part's echo
+  bool policz = false;  // analysed on a thread: the first time it is met
+  Wynikslowa w;
+};
+
+// A part of the text: its words and the echo of the text read with them.
+struct Partia {
+  std::string echo;
+  std::vector<Slowo> slowa;
+};
+
+constexpr int kSlowaPartii = 1024;
+
+// Reads the next part of the text with its echo; false, with nothing read,
+// when the end was met before. koniec is set once the text ended, przerwany
+// once a terminating signal cut the reading (the part is then incomplete).
+// A word is given to the threads the first time it is met: the next time
+// the memo of the blocks already holds it, as it is written in the order of
+// the text (unless the memo was full; then it is analysed as it is written).
+bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
+  if (koniec) return false;
+  char* bufor = nullptr;
+  std::size_t dl = 0;
+  std::FILE* echo = open_memstream(&bufor, &dl);
+  if (echo == nullptr) {
+    koniec = przerwany = true;
+    return false;
+  }
+  std::FILE* wyniki = wynfile;
+  wynfile = echo;
+  p.slowa.clear();
+  p.slowa.reserve(kSlowaPartii);
+  std::string_view v;
+  while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
+    Slowo s;
+    const int r = gs(s.inform, s.nawias, Infile);
+    if (sprawdzsygnal()) {
+      koniec = przerwany = true;
+      break;
+    }
+    std::fflush(echo);
+    s.echo = dl;
+    if (!wybor("/=+$", s.nawias[0]) && s.inform[0] != '\0') {
+      s.policz = !stalyblok(s.nawias) || !widziane.znajdz(s.inform, v);
+      if (s.policz && stalyblok(s.nawias)) widziane.zapisz(s.inform, "");
+    }
+    p.slowa.push_back(std::move(s));
+    if (r == -1) {
+      koniec = true;
+      break;
+    }
+  }
+  wynfile = wyniki;
+  std::fclose(echo);
+  p.echo.assign(bufor, dl);
+  std::free(bufor);
+  return !przerwany;
+}
+
+void zapiszpartie(Partia& p, Analiza& tutaj) {
+  std::size_t b = 0;
+  Wynikslowa w;
+  for (Slowo& s : p.slowa) {
+    std::fwrite(p.echo.data() + b, 1, s.echo - b, wynfile);
+    b = s.echo;
+    zapiszslowo(wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
+      if (s.policz) return s.w;
+      analizujslowo(tutaj, s.inform, s.nawias, w);
+      return w;
+    });
+    kropka();
+  }
+}
+
+// The word loop on watki threads: the text is read here, its parts are
+// analysed on the threads, and each part is written here, in order, as the
+// loop on one thread would have written it.
+void rownolegle(const Analiza& sesja, int watki) {
+  std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, sesja);
+  for (Analiza& x : a) x.cichy = 1;
+  Potok<Partia> potok(watki, [&a](int w, Partia& p) {
+    for (Slowo& s : p.slowa)
+      if (s.policz) analizujslowo(a[static_cast<std::size_t>(w)], s.inform, s.nawias, s.w);
+  });
+  const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
+  Memo widziane;
+  bool koniec = false, przerwany = false;
+  for (Partia p; czytajpartie(p, widziane, koniec, przerwany);) {
+    for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
+      potok.wez(gotowa);
+      zapiszpartie(gotowa, a.back());
+    }
+    potok.daj(std::move(p));
+  }
+  // After a signal what is still under way is left: the run ends at once.
+  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(gotowa, a.back());
+}
+
+// The word loop on this thread.
+void pojedynczo(Analiza& a) {
+  Wynikslowa w;
+  int koniec;
+  do {
+    koniec = gs(INFORM, nawias, Infile);
+    // A terminating signal met while reading ends the run at once, the word
+    // that it cut unanalysed.
+    if (sprawdzsygnal()) break;
+    zapiszslowo(wynfile, INFORM, nawias, [&]() -> const Wynikslowa& {
+      analizujslowo(a, INFORM, nawias, w);
+      return w;
+    });
+    kropka();
+  } while (koniec != -1 && !sprawdzsygnal());
 }
 
 // 1 when both streams are open on one file.
@@ -166,16 +309,10 @@ int analizapliku() {
 
   Analiza& a = analizasesji();
   bloki().wyczysc();
-  std::string blok;
-  int koniec;
-  do {
-    koniec = gs(INFORM, nawias, Infile);
-    // A terminating signal met while reading ends the run at once, the word
-    // that it cut unanalysed.
-    if (sprawdzsygnal()) break;
-    slowo(a, blok);
-    kropka();
-  } while (koniec != -1 && !sprawdzsygnal());
+  if (batch && watkiwsadu > 1)
+    rownolegle(a, watkiwsadu);
+  else
+    pojedynczo(a);
 
   alarm(0);
   if (koniecpracy) {

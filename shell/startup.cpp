@@ -18,6 +18,8 @@
 #include "dictionary/working_table.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
+#include "shell/options.h"
+#include "shell/token_filter.h"
 
 #ifndef KEP99_VERSION
 #error "KEP99_VERSION is given by the build (the project's version in CMakeLists.txt)"
@@ -172,6 +174,9 @@ void czytajmenu(const char* prompt, char* buf) {
 }
 
 int kep99(int argc, char** argv) {
+  // The token filter's standard output is its data: it says everything else
+  // on standard error.
+  if (argc > 1 && std::strcmp(argv[1], "-t") == 0) ekran = stderr;
   ustawkonsole();
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     uzycie();
@@ -200,15 +205,12 @@ int kep99(int argc, char** argv) {
   specini();
 
   if (argc > 1) {
+    if (std::strcmp(argv[1], "-t") == 0) return filtr(argc, argv);
     if (std::strcmp(argv[1], "-b") != 0) {
       pisz("\n Nie rozumiem parametrów !");
       return -1;
     }
-    if (argc <= 3) {
-      batch = 1;
-      batchpom = 0;
-      plikwsadowy = argc == 3 ? argv[2] : nullptr;
-    }
+    if (wsadowy(argc, argv) != 0) return -1;
   }
   if (!batch) {
     pisz("\033c");

@@ -30,7 +30,7 @@ struct Odczyt {
   std::string echo;
 };
 
-Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr) {
+Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, bool napis = false) {
   char* buf = nullptr;
   std::size_t len = 0;
   std::FILE* old = wynfile;
@@ -42,7 +42,8 @@ Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr) {
   Odczyt o;
   for (int guard = 0; guard < 100; ++guard) {
     char word[31], note[8];
-    int r = gs(word, note, f);
+    Napis n;
+    int r = gs(word, note, f, napis ? &n : nullptr);
     o.calls.push_back({word, note, r});
     if (r == -1) break;
   }
@@ -64,8 +65,8 @@ struct Przypadek {
   std::string echo;
 };
 
-TEST(GsTest, ReadsWordsNotesCommentsAndEchoesTheText) {
-  const Przypadek cases[] = {
+const std::vector<Przypadek>& przypadki() {
+  static const std::vector<Przypadek> cases = {
       {"sentence", "Ala ma kota.\n", {{"ala", "", 0}, {"ma", "", 0}, {"kota", "", 0}, {"", "", -1}}, "Ala ma kota.\n"},
       {"polish capitals", "ŻÓŁW\n", {{"żółw", "", 0}, {"", "", -1}}, "ŻÓŁW\n"},
       {"other letters dropped", "Über\n", {{"ber", "", 0}, {"", "", -1}}, "Über\n"},
@@ -104,9 +105,59 @@ TEST(GsTest, ReadsWordsNotesCommentsAndEchoesTheText) {
       {"35 letters and a note", k35 + "[=]\n", {{k30, "=", 0}, {"", "", 0}, {"", "", -1}}, k30 + "<-efghi[=]\n\n"},
       {"35 letters at the end", k35, {{k30, "", -1}}, k30 + "<-efghi"},
   };
-  for (const Przypadek& c : cases) {
+  return cases;
+}
+
+TEST(GsTest, ReadsWordsNotesCommentsAndEchoesTheText) {
+  for (const Przypadek& c : przypadki()) {
     SCOPED_TRACE(c.name);
     Odczyt o = czytajwszystko(c.input);
+    EXPECT_EQ(o.calls, c.calls);
+    EXPECT_EQ(o.echo, c.echo);
+  }
+}
+
+// The word as written: each call's text and where it begins in the input
+// (the stream's position before the call plus its offset), for the calls
+// that read a word.
+TEST(GsTest, GivesTheWordAsWrittenWithoutChangingWhatItReads) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<std::pair<std::string, long>> napisy;
+  } cases[] = {
+      {"punctuation around and inside", "(Ala), e-mail 123 KoT.\n", {{"Ala", 1}, {"e-mail", 7}, {"KoT", 18}}},
+      {"tab inside, other letters dropped", "  ko\tt \xDC" "ber\n", {{"ko\tt", 2}, {"ber", 8}}},
+      {"comment pushed back", "kot%uwaga\nala\n", {{"kot", 0}, {"ala", 10}}},
+      {"note and CR LF", "Kot[=]\r\nPies\r\n", {{"Kot", 0}, {"Pies", 8}}},
+      {"overlong word whole", k35 + ".x y\n", {{k35 + ".x", 0}, {"y", 38}}},
+      {"31st character a non-letter", k30 + ".x y\n", {{k30 + ".x", 0}, {"y", 33}}},
+      {"last word without a line end", "Ala kota", {{"Ala", 0}, {"kota", 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.input;
+    std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
+    std::vector<std::pair<std::string, long>> got;
+    for (int guard = 0; guard < 100; ++guard) {
+      char word[31], note[8];
+      const long p = std::ftell(f);
+      Napis n;
+      const int r = gs(word, note, f, &n);
+      if (word[0] != '\0')
+        got.emplace_back(n.tekst, p + n.od);
+      else
+        EXPECT_EQ(n.tekst, "");
+      if (r == -1) break;
+    }
+    std::fclose(f);
+    EXPECT_EQ(got, c.napisy);
+  }
+  // Asked for the word as written, the reader still reads, returns and
+  // echoes the same.
+  for (const Przypadek& c : przypadki()) {
+    SCOPED_TRACE(c.name);
+    Odczyt o = czytajwszystko(c.input, nullptr, true);
     EXPECT_EQ(o.calls, c.calls);
     EXPECT_EQ(o.echo, c.echo);
   }

@@ -64,7 +64,7 @@ def m3(p=False, b=False, s=False, z=False):
 
 
 def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal=None, after=None, before=None,
-         ignore=None):
+         ignore=None, stderr=None):
     d = os.path.join(root, name)
     os.makedirs(d, exist_ok=True)
 
@@ -78,6 +78,7 @@ def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal
         open(p, 'wb').write(data)
 
     w('stdout', stdout)
+    w('stderr', stderr)
     w('cmd', cmd)
     w('env', env)
     w('stdin', stdin)
@@ -122,3 +123,37 @@ def dictionary(pairs):
     for p in pairs:
         out += ' '.join(p).encode(ENC).ljust(47, b'\0')
     return out
+
+
+# A small base: kot in four forms (a run of two keys in slot 46, a key made
+# of a marker alone), pies with an alternating stem, and a diminutive
+# derivation that hands "kot" on with the required description "& M.lp".
+SRC = (";-a;m1 D.lp;-;kota/\n"
+       ";-y;m1 M.lm;-;koty/\n"
+       ";-em;m1 N.lp;-;kotem/\n"
+       ";C;m1 M.lp;C;kot/\n"
+       ";-sa;m1 D.lp;-ies;psa/\n"
+       ";-ka;zdr D.lp>->& M.lp>/\n")
+BASE = {
+    "BAZA/baza.x": SRC,
+    "BAZA/baza.kep": (record(1, 1, 1, 0, "-a", "m1 D.lp", "-") + record(1, 1, 0, 0, "-y", "m1 M.lm", "-") +
+                      record(1, 1, 0, 0, "-em", "m1 N.lp", "-") + record(1, 1, 0, 0, "C", "m1 M.lp", "C") +
+                      record(1, 1, 0, 0, "-sa", "m1 D.lp", "-ies") + record(1, 2, 0, 0, "-ka", "zdr D.lp", "-", "& M.lp")),
+    "BAZA/baza.hsh": hashtext({hashkey("-a"): 0, hashkey("-em"): 2, hashkey("C"): 3, hashkey("-sa"): 4,
+                               hashkey("-ka"): 5}),
+    "BAZA/slow98.kep": dictionary([("kot", "m1"), ("pies", "m1")]),
+}
+TEXT = "Kota i psa[=] widzę.%komentarz\nkotka KOTY\n"
+TEXT_RESULTS = ("Kota %\n{{(D.lp) < kot(m1::)+ } }%\n"
+                "i %\n{ }%\n"
+                "psa[=]\n%\n{ }%\n"
+                " widzę.%%\n{ }%\n"
+                "%komentarz\n"
+                "kotka %\n{{(D.lp) < kot(m1::)+ } }%\n"
+                "KOTY\n%\n{{(M.lm) < kot(m1::)+ } }%\n")
+TIMING = "\nCzas analizy zbioru:\nrzeczywisty #.##,\nCPU użytkowy #.##,\nCPU systemowy #.##\n"
+
+
+def counts(forms, skipped, unknown):
+    return ("\n\nZanalizowano %d form.\n\nPominieto im. wl. i skrot. %d.\n\nNie rozpoznano %d form.\n" %
+            (forms, skipped, unknown)) + TIMING

@@ -8,6 +8,7 @@
 //            standard input then stays open until the signal is sent
 //   before/  files copied into the scratch directory before the run
 //   stdout   the expected standard output, byte for byte, after masking
+//   stderr   the expected standard error, byte for byte (absent: none)
 //   status   the expected exit status (absent: 0)
 //   after/   the files the run must leave, byte for byte
 //   ignore   names (one per line) left in the scratch directory whose
@@ -139,6 +140,7 @@ TEST_P(ProgramCase, MatchesExpectedBytes) {
   int status = fs::exists(c / "status") ? std::stoi(readfile(c / "status")) : 0;
   EXPECT_EQ(w.status, status);
   EXPECT_EQ(mask(w.out), replaceall(readfile(c / "stdout"), "@DIR@", dir));
+  EXPECT_EQ(w.err, replaceall(readfile(c / "stderr"), "@DIR@", dir));
 
   std::set<std::string> ignored;
   for (const std::string& n : lines(readfile(c / "ignore"))) ignored.insert(n);

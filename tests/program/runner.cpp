@@ -9,22 +9,24 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <tuple>
 
 namespace kep::test {
 
 // Runs kep99 in dir with args, env and the given standard input.
 Wynik run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
           const std::string& input, int sig, int sigms) {
-  int inpipe[2], outpipe[2];
-  if (pipe(inpipe) != 0 || pipe(outpipe) != 0) return {};
+  int inpipe[2], outpipe[2], errpipe[2];
+  if (pipe(inpipe) != 0 || pipe(outpipe) != 0 || pipe(errpipe) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(inpipe[0], 0);
     dup2(outpipe[1], 1);
-    close(inpipe[0]);
-    close(inpipe[1]);
-    close(outpipe[0]);
-    close(outpipe[1]);
+    dup2(errpipe[1], 2);
+    for (int* p : {inpipe, outpipe, errpipe}) {
+      close(p[0]);
+      close(p[1]);
+    }
     if (chdir(dir.c_str()) != 0) _exit(120);
     unsetenv("KEP");
     unsetenv("KEP_CONSOLE");
@@ -38,6 +40,7 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
   }
   close(inpipe[0]);
   close(outpipe[1]);
+  close(errpipe[1]);
   // The writer runs beside the reader so that a large input cannot block.
   std::thread writer([&] {
     signal(SIGPIPE, SIG_IGN);
@@ -57,13 +60,21 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
   char buf[65536];
   const std::time_t start = std::time(nullptr);
   fcntl(outpipe[0], F_SETFL, O_NONBLOCK);
-  for (;;) {
-    ssize_t n = read(outpipe[0], buf, sizeof buf);
-    if (n > 0) {
-      w.out.append(buf, static_cast<std::size_t>(n));
-      continue;
+  fcntl(errpipe[0], F_SETFL, O_NONBLOCK);
+  for (bool outopen = true, erropen = true; outopen || erropen;) {
+    bool read_any = false;
+    for (auto [fd, live, text] : {std::tuple{outpipe[0], &outopen, &w.out}, std::tuple{errpipe[0], &erropen, &w.err}}) {
+      if (!*live) continue;
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n > 0) {
+        text->append(buf, static_cast<std::size_t>(n));
+        read_any = true;
+      } else if (n == 0) {
+        *live = false;
+      }
     }
-    if (n == 0) break;
+    if (read_any) continue;
+    if (!outopen && !erropen) break;
     if (std::time(nullptr) - start > 120) {
       kill(pid, SIGKILL);
       ADD_FAILURE() << "kep99 did not end within 120 s";
@@ -73,6 +84,7 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
   }
   writer.join();
   close(outpipe[0]);
+  close(errpipe[0]);
   int st = 0;
   waitpid(pid, &st, 0);
   w.status = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);

@@ -1,6 +1,6 @@
 // Runs the real kep99 binary in a directory, with arguments, environment
 // and standard input, optionally sending it a signal, and collects its
-// standard output and exit status.
+// standard output, standard error and exit status.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ namespace kep::test {
 
 struct Wynik {
   std::string out;
+  std::string err;  // standard error
   int status = -1000;  // exit status, or 1000 + the signal that ended it
 };
 

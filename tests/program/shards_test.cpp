@@ -1,0 +1,225 @@
+// The token filter and the batch run cut into pieces, through the real
+// program over the bundled sample base: the filter's output of a text cut at
+// line ends is the concatenation of the outputs of its pieces (cut by hand at
+// every line end, and by GNU parallel), and on N threads both modes give the
+// bytes they give on one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/latin2.h"
+#include "tests/program/runner.h"
+#include "tests/support/scratch.h"
+
+namespace kep::test {
+namespace {
+
+std::string sample(const std::string& name) { return readfile(std::string(KEP99_SAMPLE) + "/" + name); }
+
+// The sample base, built by the program's own base menu into a scratch
+// directory, and texts to read with it.
+class Shards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = scratch.dir();
+    writefile(dir + "/baza.x", sample("baza.x"));
+    env = {"KEP=" + dir + "/"};
+    ASSERT_EQ(run(dir, {}, env, "b\nb\nd\n/\n/\n").status, 0);
+  }
+
+  // The sample text in UTF-8, with lines that the filter reads in ways of
+  // their own: notes cut by their line, characters Latin-2 cannot hold, a
+  // malformed sequence, CR LF, a tab inside a word, a comment, and no line
+  // end at the very end.
+  std::string tekst() const {
+    // (The literals are ISO-8859-2; the quotes and the dash are UTF-8 bytes.)
+    return doutf8(sample("tekst.kep") + "Anna[= niedomknięta nota\n") +
+           "\xE2\x80\x9EZosia\xE2\x80\x9D e\tmail \xE2\x80\x94 tak.\r\n" + doutf8("% komentarz\n\nko") + "\xff" +
+           doutf8("t [+] Kraków[$]\nszukała książki");
+  }
+
+  Wynik filtr(const std::vector<std::string>& args, const std::string& input) {
+    std::vector<std::string> a = {"-t"};
+    a.insert(a.end(), args.begin(), args.end());
+    return run(dir, a, env, input);
+  }
+
+  Scratch scratch;
+  std::string dir;
+  std::vector<std::string> env;
+};
+
+std::vector<std::size_t> koncelinii(const std::string& t) {
+  std::vector<std::size_t> v;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] == '\n') v.push_back(i + 1);
+  return v;
+}
+
+TEST_F(Shards, OutputOfTheWholeIsTheOutputsOfItsPiecesAtEveryLineEnd) {
+  // The sample's last 30 lines (the tricky ones among them): every cut is
+  // two runs.
+  std::string t = tekst();
+  const std::vector<std::size_t> konce = koncelinii(t);
+  t = t.substr(konce[konce.size() - 30]);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--json", "-s", "-p"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Wynik caly = filtr(args, t);
+    ASSERT_EQ(caly.status, 0);
+    ASSERT_GT(caly.out.size(), t.size());
+    for (std::size_t cut : koncelinii(t)) {
+      const Wynik a = filtr(args, t.substr(0, cut)), b = filtr(args, t.substr(cut));
+      ASSERT_EQ(a.status, 0);
+      ASSERT_EQ(b.status, 0);
+      ASSERT_EQ(a.out + b.out, caly.out) << "cut after byte " << cut;
+    }
+  }
+}
+
+// GNU parallel cuts the text into blocks of whole lines, runs one filter
+// per block, and keeps their outputs in the order of the blocks.
+TEST_F(Shards, ParallelPipeGivesTheBytesOfOneRun) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  std::string t;
+  for (int i = 0; i < 10; ++i) t += tekst() + "\n";
+  writefile(dir + "/t.txt", t);
+  const Wynik jeden = filtr({"t.txt"}, "");
+  ASSERT_EQ(jeden.status, 0);
+  const std::string cmd = "cd '" + dir + "' && KEP='" + dir + "/' parallel --will-cite --pipe -k --block 2k -j 4 '" +
+                          KEP99_BINARY + "' -t < t.txt > rownolegle.tsv 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string wynik = readfile(dir + "/rownolegle.tsv");
+  EXPECT_EQ(wynik, jeden.out);
+  EXPECT_GT(wynik.size(), 100000u);
+}
+
+TEST_F(Shards, FilterOnThreadsGivesTheBytesOfOne) {
+  // Enough text for many jobs on every thread.
+  std::string t;
+  for (int i = 0; i < 40; ++i) t += tekst() + "\n";
+  writefile(dir + "/t.txt", t);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"t.txt"}, {"-s", "-p", "t.txt"}, {"--json", "-p", "t.txt"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Wynik jeden = filtr(args, "");
+    ASSERT_EQ(jeden.status, 0);
+    for (const char* n : {"2", "4", "7"}) {
+      std::vector<std::string> a = {"-j", n};
+      a.insert(a.end(), args.begin(), args.end());
+      const Wynik w = filtr(a, "");
+      EXPECT_EQ(w.status, 0);
+      EXPECT_EQ(w.out, jeden.out) << "-j " << n;
+      EXPECT_EQ(w.err, jeden.err) << "-j " << n;
+    }
+  }
+}
+
+// The timing report differs from run to run; all else must not.
+std::string bezczasow(const std::string& out) { return out.substr(0, out.find("\nCzas analizy zbioru:")); }
+
+TEST_F(Shards, BatchRunOnThreadsGivesTheBytesOfOne) {
+  std::string t;
+  for (int i = 0; i < 20; ++i) t += sample("tekst.kep");
+  // A note and a comment across the parts' borders of the threaded run.
+  t += "kot[=\nala] ma%\nkota";
+  writefile(dir + "/t.kep", t);
+  for (const std::vector<std::string>& opcje : {std::vector<std::string>{}, {"-s"}, {"-p"}, {"-s", "-p"}}) {
+    SCOPED_TRACE(testing::PrintToString(opcje));
+    std::string wyniki, brak, ekran;
+    for (const char* n : {"1", "2", "5"}) {
+      std::remove((dir + "/wyniki.kep").c_str());
+      std::remove((dir + "/brak$$$.kep").c_str());
+      std::vector<std::string> a = {"-b", "t.kep", "-j", n};
+      a.insert(a.end(), opcje.begin(), opcje.end());
+      const Wynik w = run(dir, a, env, "");
+      ASSERT_EQ(w.status, 0);
+      if (std::string(n) == "1") {
+        wyniki = readfile(dir + "/wyniki.kep");
+        brak = readfile(dir + "/brak$$$.kep");
+        ekran = bezczasow(w.out);
+        ASSERT_GT(wyniki.size(), t.size());
+        continue;
+      }
+      EXPECT_EQ(readfile(dir + "/wyniki.kep"), wyniki) << "-j " << n;
+      EXPECT_EQ(readfile(dir + "/brak$$$.kep"), brak) << "-j " << n;
+      EXPECT_EQ(bezczasow(w.out), ekran) << "-j " << n;
+    }
+  }
+}
+
+// A line longer than the filter reads at once is read in pieces cut at a
+// blank: no word is lost or cut, and each piece ends as a line does.
+TEST_F(Shards, OverlongLineIsCutBetweenWords) {
+  std::string t;
+  while (t.size() < (std::size_t{3} << 19)) t += "kota ";
+  t += "\n";
+  const Wynik w = filtr({}, t);
+  ASSERT_EQ(w.status, 0);
+  std::size_t slowa = 0, puste = 0;
+  for (std::size_t b = 0; b < w.out.size();) {
+    const std::size_t e = w.out.find('\n', b);
+    const std::string l = w.out.substr(b, e - b);
+    if (l.empty())
+      ++puste;
+    else if (l == "kota\tkot\tDB.lp\tm2\t\t+")
+      ++slowa;
+    else
+      ADD_FAILURE() << "line " << l;
+    b = e + 1;
+  }
+  EXPECT_EQ(slowa, t.size() / 5);
+  EXPECT_EQ(puste, 2u);
+}
+
+// A text that arrives line by line (tail -f, a pipe from another program):
+// each line is answered without waiting for the next one or for the end.
+TEST_F(Shards, AnswersEachLineAsItArrives) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    for (int* p : {in, out}) {
+      close(p[0]);
+      close(p[1]);
+    }
+    setenv("KEP", (dir + "/").c_str(), 1);
+    execl(KEP99_BINARY, KEP99_BINARY, "-t", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string got;
+  for (const std::string& linia : {doutf8("Rano padał deszcz.\n"), std::string("niebo\n")}) {
+    ASSERT_EQ(write(in[1], linia.data(), linia.size()), static_cast<ssize_t>(linia.size()));
+    // The line's answer ends with its empty line.
+    const std::size_t byl = got.size();
+    while (got.find("\n\n", byl) == std::string::npos) {
+      pollfd p = {out[0], POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 10000), 1) << "no answer to " << linia << " within 10 s, after: " << got;
+      char buf[4096];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  close(in[1]);
+  close(out[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(got, doutf8("Rano\trano\tndm\tpsn\t\t+\npadał\tpadać\tprz.lp.m\tI\t\t+\n"
+                        "deszcz\tdeszcz\tM.lp\tm3u\t\t+\ndeszcz\tdeszcz\tB.lp\tm3u\t\t+\n\n"
+                        "niebo\tniebo\tM.lp\tn1\t\t+\nniebo\tniebo\tBW.lp\tn1\t\t+\n\n"));
+}
+
+}  // namespace
+}  // namespace kep::test

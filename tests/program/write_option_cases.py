@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+# Lays out the whole-program cases of the command-line options under
+# cases/: the batch run's -s, -p and -j, and the token filter -t with its
+# formats, encodings and failures. The expected bytes are written here by
+# hand; run this after editing a row and commit the folders with it. This
+# script owns the folders whose names begin with "options" and touches no
+# other.
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cases import *  # noqa: F401,F403
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases')
+
+OPEN = "Liczba hasel = 2\n"
+BAD = "\n Nie rozumiem parametrów !"
+
+
+def u8(s):
+    return s.encode("utf-8")
+
+
+def batch(c):
+    text = "kotaby psa\n"
+    c("options1-1-batch-special-endings", OPEN + counts(2, 0, 0), cmd="-b\n-s\n",
+      before=dict(BASE, **{"dane.kep": text}),
+      after=dict(BASE, **{"dane.kep": text, "wyniki.kep": "kotaby %\n{{*by(D.lp) < kot(m1::)+ } }%\n"
+                                                           "psa\n%\n{{(D.lp) < pies(m1::)+ } }%\n",
+                          "brak$$$.kep": ""}))
+    # "ps" is no headword of the dictionary: a proposal, with its "-" on the
+    # screen; "kotaby" without special endings is read whole.
+    c("options1-2-batch-proposals", OPEN + "--" + counts(2, 0, 0), cmd="-b\nmoj.txt\n-p\n",
+      before=dict(BASE, **{"moj.txt": text}),
+      after=dict(BASE, **{"moj.txt": text, "wyniki.kep": "kotaby %\n{{(M.lm) < kotab(m1::)- } }%\n"
+                                                         "psa\n%\n{{(D.lp) < pies(m1::)+ }%\n{(D.lp) < ps(m1::)- } }%\n",
+                          "brak$$$.kep": ""}))
+    # On two threads: the bytes of the run on one (write_cases.py, shell3-1.1).
+    c("options1-3-batch-on-two-threads", OPEN + counts(6, 1, 2), cmd="-b\n-j\n2\n",
+      before=dict(BASE, **{"dane.kep": TEXT}),
+      after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep": TEXT_RESULTS, "brak$$$.kep": "i\nwidzę\n"}))
+    # A line with the new options that does not read as one: no batch run.
+    for n, args in ((4, "-b\n-j\n0\n"), (5, "-b\n-s\nraz\ndwa\n"), (6, "-b\n--json\n")):
+        c("options1-%d-batch-options-not-understood" % n, BAD, cmd=args, status="255\n", stdin="/\n", before=BASE,
+          after=BASE)
+
+
+def filter_(c):
+    text = ("Kota i psa[=] widzę.%komentarz\n"
+            "kotka KOTY\n"
+            "\n"
+            "% a comment alone\n"
+            "„Kota” ko\tta,\r\n").encode("utf-8") + b"ko\xffta [+]\n" + u8("psa[= a note cut by its line\nkota]")
+    out = ("Kota\tkot\tD.lp\tm1\t\t+\n"
+           "i\t\tign\t\t\t\n"
+           "psa\t\t[=]\t\t\t\n"
+           "widzę\t\tign\t\t\t\n"
+           "\n"
+           "kotka\tkot\tD.lp\tm1\t\t+\n"
+           "KOTY\tkot\tM.lm\tm1\t\t+\n"
+           "\n"
+           "Kota\tkot\tD.lp\tm1\t\t+\n"
+           "ko\\tta\tkot\tD.lp\tm1\t\t+\n"
+           "\n"
+           "ko\ufffdta\tkot\tD.lp\tm1\t\t+\n"
+           "\n"
+           "psa\t\t[=]\t\t\t\n"
+           "\n"
+           "kota\tkot\tD.lp\tm1\t\t+\n"
+           "\n")
+    err = "Wiersz 5: znaki spoza ISO-8859-2: U+201E U+201D\nWiersz 6: błędny zapis UTF-8: 1\n"
+    files = dict(BASE, **{"tekst": text})
+    c("options2-1-filter-tsv", u8(out), cmd="-t\ntekst\n", stderr=err, before=files, after=files)
+
+    legend = ("% Legend of the codes of this base (ISO-8859-2, fields separated by TAB).\n"
+              "g\tD.lp\tsubst:sg:gen:m1\n"
+              "g\tN.lp\tsubst:sg:inst:m1\n"
+              "o\tm1\t2\tkot\t\"\"\t\"\"=M.lp a=D.lp\n")
+    files = dict(BASE, **{"BAZA/legenda.txt": legend})
+    c("options2-2-filter-tags-through-the-legend",
+      u8("Kota\tkot\tsubst:sg:gen:m1\tm1\t\t+\n\nKOTY\tkot\tM.lm\tm1\t\t+\n\n"), cmd="-t\n-\n",
+      stdin=u8("Kota\nKOTY\n"), before=files, after=files)
+
+    c("options2-3-filter-json",
+      u8('{"word":"Kota","interpretations":[{"lemma":"kot","tag":"D.lp","code":"m1","split":"","mark":"+"}]}\n'
+         '{"word":"psa","skip":"+","interpretations":[]}\n'
+         '{"word":"ko\\"t\\\\a","interpretations":[{"lemma":"kot","tag":"D.lp","code":"m1","split":"","mark":"+"}]}\n'
+         '{"word":"żółw","interpretations":[]}\n'),
+      cmd="-t\n--json\n", stdin=u8('Kota psa[+]\n ko"t\\a żółw\n'), before=BASE, after=BASE)
+
+    # ISO-8859-2 in and out, special endings and proposals, on two threads;
+    # in JSON every character beyond ASCII is escaped.
+    text = "kotaby psa ŻÓŁW\n".encode(ENC)
+    c("options2-4-filter-latin2-special-endings-proposals",
+      ("kotaby\tkot\tD.lp\tm1\t*by\t+\n"
+       "kotaby\tkotab\tM.lm\tm1\t\t-\n"
+       "psa\tpies\tD.lp\tm1\t\t+\n"
+       "psa\tps\tD.lp\tm1\t\t-\n"
+       "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\n\n").encode(ENC),
+      cmd="-t\n-e\niso-8859-2\n-s\n-p\n-j\n2\n", stdin=text, before=BASE, after=BASE)
+    c("options2-5-filter-latin2-json", b'{"word":"\\u017B\\u00D3\\u0141W","interpretations":[]}\n',
+      cmd="-t\n--json\n-e\nlatin2\n", stdin=text[-5:], before=BASE, after=BASE)
+
+    # No dictionary: nothing is confirmed, and none is made.
+    base = {k: v for k, v in BASE.items() if k != "BAZA/slow98.kep"}
+    c("options2-6-filter-without-dictionary", u8("kota\tkot\tD.lp\tm1\t\t-\n\n"), cmd="-t\n-p\n",
+      stdin=u8("kota\n"), before=base, after=base)
+
+    c("options2-7-filter-missing-text", "", cmd="-t\nnic.txt\n", status="255\n", stderr="\nBrak zbioru: nic.txt \n",
+      before=BASE, after=BASE)
+    c("options2-8-filter-no-base", "", cmd="-t\n", status="255\n", stdin=u8("kota\n"),
+      stderr="\nBaza jest niedostępna!\n")
+    c("options2-9-filter-options-not-understood", "", cmd="-t\n--xml\n", status="255\n", stderr=BAD,
+      before=BASE, after=BASE)
+    c("options2-10-filter-two-texts", "", cmd="-t\na\nb\n", status="255\n", stderr=BAD,
+      before=BASE, after=BASE)
+
+
+def main():
+    if os.path.isdir(ROOT):
+        for name in os.listdir(ROOT):
+            if name.startswith("options"):
+                shutil.rmtree(os.path.join(ROOT, name))
+    c = lambda *a, **k: case(ROOT, *a, **k)
+    batch(c)
+    filter_(c)
+
+
+main()
