@@ -186,8 +186,9 @@ describe() {  # describe TEXT: its words, bytes and packages
 }
 {
   built=""
+  sources=(. ':(exclude)bench' ':(exclude)tools' ':(exclude)tests' ':(exclude)docs' ':(exclude)*.md')
   [ "$kep99" != "$repo/build-bench/kep99" ] ||
-    built=" (RelWithDebInfo, commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . ':!bench' ':!tools' ':!tests' || echo ', changed'))"
+    built=" (RelWithDebInfo; program sources of commit $(git log -1 --format=%h -- "${sources[@]}")$(git diff --quiet HEAD -- "${sources[@]}" || echo ', changed since'))"
   echo "kep99:  $kep99$built"
   [ -z "$before" ] || echo "before: $before"
   echo "import: $import${before_import:+ (before: $before_import)}"
