@@ -146,7 +146,15 @@ int szukajw(Analiza& a, const char* form, const char* desc);
 // The records a chain walk read, counted against the read limit inside a
 // derivation (a.poziom, the walk's depth, at least 1): false when the limit
 // ended the walk on the way.
-bool policz(Analiza& a, long odczyty);
+inline bool policz(Analiza& a, long odczyty) {
+  if (a.poziom < 1 || odczyty == 0) return true;
+  if (a.odczyty + odczyty > kOdczyty) {
+    a.odczyty = (a.odczyty > kOdczyty ? a.odczyty : kOdczyty) + 1;
+    return false;
+  }
+  a.odczyty += odczyty;
+  return true;
+}
 // 1 when the record description desc satisfies the required description req.
 int sprawdz(const char* req, const char* desc);
 // Builds the headword of a.rekord into a.fhaslowa.

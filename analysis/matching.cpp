@@ -185,16 +185,6 @@ bool koncowy(Analiza& a) {
 
 }  // namespace
 
-bool policz(Analiza& a, long odczyty) {
-  if (a.poziom < 1 || odczyty == 0) return true;
-  if (a.odczyty + odczyty > kOdczyty) {
-    a.odczyty = (a.odczyty > kOdczyty ? a.odczyty : kOdczyty) + 1;
-    return false;
-  }
-  a.odczyty += odczyty;
-  return true;
-}
-
 int szukajw(Analiza& a, const char* form, const char* desc) {
   ++a.poziom;
   auto wynikwalk = [&a](int r) {

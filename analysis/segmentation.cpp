@@ -85,9 +85,11 @@ void proba(Analiza& a, const Kawalki& f, const char* form, std::size_t L, const 
   std::size_t p = n < 0 ? 0 : static_cast<std::size_t>(n);
   if (p > L) p = L;
   const std::size_t r = L - p < kKlucz - k ? L - p : kKlucz - k;
-  const std::uint64_t h = hm * kPotegi[r] + (f.wiel[p + r] - f.wiel[p] * kPotegi[r]);
   const unsigned char pierwszy = static_cast<unsigned char>(k > 0 ? marker[0] : r > 0 ? form[p] : '\0');
-  if (!a.baza->moze(Baza::skrotklucza(h, k + r), pierwszy, k + r)) {
+  const auto skrot = [&] {
+    return Baza::skrotklucza(hm * kPotegi[r] + (f.wiel[p + r] - f.wiel[p] * kPotegi[r]), k + r);
+  };
+  if (!a.baza->moze(skrot, pierwszy, k + r)) {
     // The walk's depth is one more than the caller's.
     if (a.poziom >= 0) {
       ++a.poziom;

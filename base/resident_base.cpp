@@ -227,8 +227,6 @@ Baza::Szukanie Baza::przejdz(const char* key) const {
   }
 }
 
-std::uint64_t Baza::skrotklucza(std::uint64_t wielomian, std::size_t dl) { return wymieszaj(wielomian ^ dl << 56); }
-
 Baza::Szukanie Baza::glowa(const char* key, std::size_t dl) const {
   if (dl > kDlKlucza) return {-1, -1};
   if (wpisy_.empty()) return przejdz(key);

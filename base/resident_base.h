@@ -76,11 +76,18 @@ class Baza {
     for (std::size_t i = 0; i < n; ++i) h = h * kPodstawa + static_cast<unsigned char>(s[i]);
     return h;
   }
-  static std::uint64_t skrotklucza(std::uint64_t wielomian, std::size_t dl);
+  static std::uint64_t skrotklucza(std::uint64_t wielomian, std::size_t dl) {
+    return wymieszaj(wielomian ^ static_cast<std::uint64_t>(dl) << 56);
+  }
   // False when the key of that hash, dl characters long and beginning with
   // first, is certainly in no chain; true when it may be.
   bool moze(std::uint64_t skrot, unsigned char first, std::size_t dl) const {
     return wpisy_.empty() || (mozliwy(first, dl) && filtr_.moze(skrot));
+  }
+  // The same for the key's hash still to be computed.
+  template <class Skrot>
+  bool moze(Skrot&& skrot, unsigned char first, std::size_t dl) const {
+    return wpisy_.empty() || (mozliwy(first, dl) && filtr_.moze(skrot()));
   }
 
   struct Szukanie {

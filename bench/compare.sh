@@ -100,12 +100,15 @@ mkdir -p "$work/sample"
 cp data/sample/baza.x "$work/sample/"
 (cd "$work/sample" && printf 'b\nb\nd\n/\n/\n' | KEP="$work/sample/" "$kep99" >/dev/null)
 : > "$work/empty.kep"
-# The lookup's input: the words of the text as kep99's word reader cuts them.
+# The lookup's input: the words of the text as kep99's word reader cuts them
+# (notes and comments left out), each as written in the text.
 python3 - "$text" "$work/words.txt" <<'EOF'
 import sys
 sys.path.insert(0, "importer")
-from compare import read_text, words_of
-words, _ = words_of(read_text(sys.argv[1]))
+from compare import read_words
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+words = [c.token.written for c in read_words(data) if c.token is not None]
 with open(sys.argv[2], "w", encoding="utf-8") as f:
     f.write("".join(w + "\n" for w in words))
 EOF

@@ -9,15 +9,6 @@ std::uint64_t skrot64(const void* bajty, std::size_t n, std::uint64_t start) {
   return h;
 }
 
-std::uint64_t wymieszaj(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 33;
-  return h;
-}
-
 void Filtr::przygotuj(std::size_t n) {
   std::size_t slowa = n * 10 / 64 + 1;
   if (slowa > (std::size_t{1} << 32)) slowa = std::size_t{1} << 32;

@@ -15,7 +15,14 @@ namespace kep {
 // 64-bit FNV-1a over n bytes, then mixed so that every bit of the result
 // depends on every byte; start chains hashes of several texts.
 std::uint64_t skrot64(const void* bajty, std::size_t n, std::uint64_t start = 1469598103934665603ull);
-std::uint64_t wymieszaj(std::uint64_t h);
+inline std::uint64_t wymieszaj(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
 
 class Filtr {
  public:
