@@ -56,18 +56,41 @@ constexpr auto kPotegi = [] {
 // x << s in 32 bits, 0 once every bit has left.
 constexpr std::uint32_t wlewo(std::uint32_t x, std::size_t s) { return s >= 32 ? 0 : x << s; }
 
-// The slot hash gives the key made of marker (k characters) and
-// form[p..p+r): it folds every character of the key but the last.
-int slotklucza(const Kawalki& f, const char* marker, std::size_t k, std::size_t p, std::size_t r) {
-  std::uint32_t h = 0;
-  if (r == 0) {
-    for (std::size_t i = 0; i + 1 < k; ++i) h = (h << 3) ^ static_cast<unsigned char>(marker[i]);
-  } else {
-    std::uint32_t m = 0;
-    for (std::size_t i = 0; i < k; ++i) m = (m << 3) ^ static_cast<unsigned char>(marker[i]);
+// A marker and what the keys made with it need of it: its length, its
+// polynomial value, and its characters folded as hash folds them, all of
+// them and all but the last.
+struct Znacznik {
+  const char* s;
+  std::size_t k;
+  std::uint64_t wiel;
+  std::uint32_t zwin;
+  std::uint32_t zwinbez;
+};
+
+constexpr Znacznik znacznik(const char* s) {
+  Znacznik z{s, 0, 0, 0, 0};
+  for (; s[z.k] != '\0'; ++z.k) {
+    const unsigned char c = static_cast<unsigned char>(s[z.k]);
+    z.zwinbez = z.zwin;
+    z.wiel = z.wiel * Baza::kPodstawa + c;
+    z.zwin = (z.zwin << 3) ^ c;
+  }
+  return z;
+}
+
+// The eleven markers.
+constexpr Znacznik kZnNawias = znacznik("("), kZnV = znacznik("V"), kZnPusty = znacznik(""), kZnMinus = znacznik("-"),
+                   kZnKropka = znacznik("."), kZnC = znacznik("C"), kZnKropkaV = znacznik(".V"), kZnMinusV = znacznik("-V"),
+                   kZnKropkaC = znacznik(".C"), kZnMinusC = znacznik("-C"), kZnMinusKropka = znacznik("-.");
+
+// The slot hash gives the key made of marker z and form[p..p+r): it folds
+// every character of the key but the last.
+int slotklucza(const Kawalki& f, const Znacznik& z, std::size_t p, std::size_t r) {
+  std::uint32_t h = z.zwinbez;
+  if (r > 0) {
     // form[p..p+r-1) folded: the beginning up to p+r-1 less the part before p.
     const std::uint32_t t = f.zwin[p + r - 1] ^ wlewo(f.zwin[p], 3 * (r - 1));
-    h = wlewo(m, 3 * (r - 1)) ^ t;
+    h = wlewo(z.zwin, 3 * (r - 1)) ^ t;
   }
   return static_cast<int>(h % kModul) + 1;
 }
@@ -76,29 +99,27 @@ int slotklucza(const Kawalki& f, const char* marker, std::size_t k, std::size_t 
 // The key's hash comes from the form's pieces; a key that the base
 // certainly has in no chain is not built, its walk only counted: it would
 // read its slot's chain and find nothing.
-void proba(Analiza& a, const Kawalki& f, const char* form, std::size_t L, const char* desc, const char* marker,
+void proba(Analiza& a, const Kawalki& f, const char* form, std::size_t L, const char* desc, const Znacznik& z,
            int n) {
   if (a.JEST != 0) return;
-  std::size_t k = 0;
-  std::uint64_t hm = 0;
-  for (; marker[k] != '\0' && k < kKlucz; ++k) hm = hm * Baza::kPodstawa + static_cast<unsigned char>(marker[k]);
+  const std::size_t k = z.k;
   std::size_t p = n < 0 ? 0 : static_cast<std::size_t>(n);
   if (p > L) p = L;
   const std::size_t r = L - p < kKlucz - k ? L - p : kKlucz - k;
-  const unsigned char pierwszy = static_cast<unsigned char>(k > 0 ? marker[0] : r > 0 ? form[p] : '\0');
+  const unsigned char pierwszy = static_cast<unsigned char>(k > 0 ? z.s[0] : r > 0 ? form[p] : '\0');
   const auto skrot = [&] {
-    return Baza::skrotklucza(hm * kPotegi[r] + (f.wiel[p + r] - f.wiel[p] * kPotegi[r]), k + r);
+    return Baza::skrotklucza(z.wiel * kPotegi[r] + (f.wiel[p + r] - f.wiel[p] * kPotegi[r]), k + r);
   };
   if (!a.baza->moze(skrot, pierwszy, k + r)) {
     // The walk's depth is one more than the caller's.
     if (a.poziom >= 0) {
       ++a.poziom;
-      policz(a, a.baza->odczytybraku(slotklucza(f, marker, k, p, r)));
+      policz(a, a.baza->odczytybraku(slotklucza(f, z, p, r)));
       --a.poziom;
     }
     return;
   }
-  klucz(a, form, L, marker, n);
+  klucz(a, form, L, z.s, n);
   a.JEST = szukajw(a, form, desc);
 }
 
@@ -145,28 +166,28 @@ int analizuj(Analiza& a, const char* form, const char* desc) {
     f.zwin[i + 1] = (f.zwin[i] << 3) ^ c;
   }
 
-  proba(a, f, form, static_cast<std::size_t>(L), desc, "(", 0);
-  proba(a, f, form, static_cast<std::size_t>(L), desc, "V", 0);
-  proba(a, f, form, static_cast<std::size_t>(L), desc, "", 0);
-  proba(a, f, form, static_cast<std::size_t>(L), desc, "-", 1);
-  proba(a, f, form, static_cast<std::size_t>(L), desc, ".", 1);
-  proba(a, f, form, static_cast<std::size_t>(L), desc, samo(0) ? "V" : "C", 1);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, kZnNawias, 0);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, kZnV, 0);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, kZnPusty, 0);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, kZnMinus, 1);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, kZnKropka, 1);
+  proba(a, f, form, static_cast<std::size_t>(L), desc, samo(0) ? kZnV : kZnC, 1);
   for (int i = 2; i <= L && a.JEST == 0; ++i) {
-    proba(a, f, form, static_cast<std::size_t>(L), desc, "", i - 1);
+    proba(a, f, form, static_cast<std::size_t>(L), desc, kZnPusty, i - 1);
     if (i > 2) {
-      proba(a, f, form, static_cast<std::size_t>(L), desc, "-", i - 1);
-      proba(a, f, form, static_cast<std::size_t>(L), desc, ".", i - 1);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnMinus, i - 1);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnKropka, i - 1);
     }
     if (samo(i - 1)) {
-      proba(a, f, form, static_cast<std::size_t>(L), desc, "V", i);
-      proba(a, f, form, static_cast<std::size_t>(L), desc, ".V", i);
-      proba(a, f, form, static_cast<std::size_t>(L), desc, "-V", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnV, i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnKropkaV, i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnMinusV, i);
     } else {
-      proba(a, f, form, static_cast<std::size_t>(L), desc, "C", i);
-      proba(a, f, form, static_cast<std::size_t>(L), desc, ".C", i);
-      proba(a, f, form, static_cast<std::size_t>(L), desc, "-C", i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnC, i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnKropkaC, i);
+      proba(a, f, form, static_cast<std::size_t>(L), desc, kZnMinusC, i);
     }
-    proba(a, f, form, static_cast<std::size_t>(L), desc, "-.", i);
+    proba(a, f, form, static_cast<std::size_t>(L), desc, kZnMinusKropka, i);
   }
   return a.JEST;
 }
