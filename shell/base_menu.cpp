@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "analysis/special_endings.h"
 #include "base/builder.h"
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/console.h"
+#include "common/fileops.h"
 #include "common/files.h"
 #include "common/lock.h"
 #include "common/state.h"
@@ -84,7 +86,11 @@ void budujbaze() {
     sprawdzsygnal();
     return;
   }
-  Bazafile = niezwykly(gdziebaza) ? nullptr : std::fopen(gdziebaza, "w+");
+  // The records go to a new file that takes the record file's name only
+  // when the build ends: an analysis of another process that holds the old
+  // file in memory keeps reading it whole.
+  const std::string nowa = std::string(katbaza) + "baza.tmp";
+  Bazafile = niezwykly(gdziebaza) ? nullptr : std::fopen(nowa.c_str(), "w+");
   if (Bazafile == nullptr) {
     pisz("\nnie moge otworzyc zbioru %s do pisania.", gdziebaza);
     std::fclose(Infile);
@@ -101,6 +107,10 @@ void budujbaze() {
   // held and every pair merged so far; the program ends after that.
   budowa();
   inchar = ' ';
+  if (fo_przemianuj(nowa.c_str(), gdziebaza) != 1) {
+    pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziebaza);
+    fo_usun(nowa.c_str());
+  }
 
   hashfile = niezwykly(gdziehash) ? nullptr : std::fopen(gdziehash, "w");
   if (hashfile == nullptr) {

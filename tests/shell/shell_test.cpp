@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "base/record_store.h"
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
 #include "common/console.h"
@@ -149,6 +150,49 @@ TEST(AlarmTest, EachRingGivesOneDotAndRearms) {
   kropka();
   kropka();  // no second dot without a second ring
   EXPECT_EQ(cap.text(), ".");
+}
+
+}  // namespace
+}  // namespace kep
+
+namespace kep {
+namespace {
+
+// A build replaces the record file by a new one: an analysis that holds the
+// old file in memory (another process's, say) keeps reading it whole, even
+// when the new base is shorter.
+TEST(BuildTest, TheOldRecordFileStaysWholeForWhoeverHoldsIt) {
+  test::Scratch scratch;
+  std::string zrodlo;
+  for (int i = 0; i < 200; ++i) zrodlo += ";k" + std::to_string(i) + ";m1 M;;k" + std::to_string(i) + "/\n";
+  test::writefile(gdzieitok, zrodlo);
+  {
+    test::Capture out;
+    budujbaze();
+  }
+  const std::string stary = test::readfile(gdziebaza);
+  ASSERT_EQ(stary.size(), 200u * kRekord);
+  std::FILE* f = std::fopen(gdziebaza, "r");
+  ASSERT_NE(f, nullptr);
+  Baza b;
+  ASSERT_TRUE(b.otworz(fileno(f), hashtable));
+  std::fclose(f);
+
+  test::writefile(gdzieitok, ";x;m1 M;;x/\n");
+  {
+    test::Capture out;
+    budujbaze();
+  }
+  EXPECT_EQ(test::readfile(gdziebaza).size(), 1u * kRekord);
+  EXPECT_FALSE(test::exists(std::string(katbaza) + "baza.tmp"));
+  ASSERT_EQ(b.ile(), 200);
+  for (long n = 0; n < b.ile(); n += 37) {
+    Rekord r;
+    ASSERT_TRUE(b.wez(n, r));
+    Rekord w;
+    dekodujrekord(reinterpret_cast<const unsigned char*>(stary.data()) + n * kRekord, w);
+    EXPECT_STREQ(r.key(), w.key()) << n;
+  }
 }
 
 }  // namespace
