@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/resident_base.h"
 #include "common/text.h"
 
 namespace kep {
@@ -29,6 +30,7 @@ void analizujkandydata(Analiza& a) {
 }
 
 void slowo(Analiza& a) {
+  a.baza->przeanalizowane();
   a.ilewyn = 0;
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
     strcopy(a.formy[a.ktora].form, a.FORM);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -52,6 +53,13 @@ class Baza {
   // process's memory; they are read again from the file when next walked.
   // Safe while other analyses read: they see the same bytes.
   void odloz() const { mapa_.odlozone(0, static_cast<std::size_t>(ile_), kRekord); }
+  // One word analysed, by any analysis: the runs walked stay in memory
+  // until let go, and a long text would otherwise end holding much of the
+  // file, so every kOdloz words they are let go.
+  void przeanalizowane() const {
+    if (slowa_.fetch_add(1, std::memory_order_relaxed) % kOdloz == kOdloz - 1) odloz();
+  }
+  static constexpr long kOdloz = 16384;
 
   // False when no record has a key of dl characters beginning with first
   // (its first character; NUL for the empty key): such a key is in no
@@ -121,6 +129,7 @@ class Baza {
   const unsigned char* klucz(long n) const { return bajty_ + static_cast<std::size_t>(n) * kRekord + kOffKey; }
 
   Mapa mapa_;
+  mutable std::atomic<long> slowa_{0};  // words analysed over this base
   const unsigned char* bajty_ = nullptr;
   long ile_ = 0;
   bool otwarta_ = false;

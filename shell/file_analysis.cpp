@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,15 +65,8 @@ struct Wynikslowa {
   long minusy = 0;
 };
 
-// Words analysed in this run (on any thread), and how many between two
-// lettings go of the record file: the runs walked stay in memory until
-// let go, and a long text would otherwise end holding much of the file.
-std::atomic<long> przeanalizowane{0};
-constexpr long kOdloz = 16384;
-
 void analizujslowo(Analiza& a, const char* inform, const char* note, Wynikslowa& w) {
   a.minusy = 0;
-  if (++przeanalizowane % kOdloz == 0) a.baza->odloz();
   kandydaci(a, inform);
   slowo(a);
   w.blok.clear();
