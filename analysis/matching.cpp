@@ -237,9 +237,17 @@ int sprawdz(const char* req, const char* desc) {
   if (req[0] == '\0') return 1;
   // The rests after the first blank must agree; a description without a
   // blank has an empty rest.
-  const char* rd = std::strchr(desc, ' ');
-  const char* rr = std::strchr(req, ' ');
-  if (std::strcmp(rd != nullptr ? rd + 1 : "", rr != nullptr ? rr + 1 : "") != 0) return 0;
+  const char* rd = desc;
+  while (*rd != '\0' && *rd != ' ') ++rd;
+  const char* rr = req;
+  while (*rr != '\0' && *rr != ' ') ++rr;
+  if (*rd == ' ') ++rd;
+  if (*rr == ' ') ++rr;
+  while (*rd != '\0' && *rd == *rr) {
+    ++rd;
+    ++rr;
+  }
+  if (*rd != *rr) return 0;
   if (req[0] == 'S' && (jedenz(desc[0], "mn\xBF") || std::strncmp(desc, "blp", 3) == 0)) return 1;  // ż 0xBF
   if (req[0] == 'O' && jedenz(desc[0], "IVX")) return 1;
   for (std::size_t i = 0; desc[i] != '\0' && desc[i] != ' '; ++i) {
