@@ -4,6 +4,7 @@
 # reads.
 import os
 import re
+import shutil
 
 ENC = 'iso-8859-2'
 M1 = "   ? - niniejsza lista\n   i - mini-info\n   b - baza\n   a - analizator\n   / - koniec pracy\n"
@@ -61,6 +62,20 @@ def m3(p=False, b=False, s=False, z=False):
             "\n   f - analiza tekstu czytanego ze zbioru\n   p - proponowanie interpretacji: " + w(p) +
             "\n   b - przełącznik pisania do słownika: " + w(b) + "\n   s - przełącznik wierszy specjalnych: " + w(s) +
             "\n   z - przełącznik filtracji: " + w(z) + "\n   / - koniec analizy\n")
+
+
+CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases')
+
+
+def writer(prefix):
+    """The case writer of a script that owns the case folders whose names
+    begin with prefix: those folders are removed first, so that a case the
+    script no longer writes does not stay behind."""
+    if os.path.isdir(CASES):
+        for name in os.listdir(CASES):
+            if name.startswith(prefix):
+                shutil.rmtree(os.path.join(CASES, name))
+    return lambda *a, **k: case(CASES, *a, **k)
 
 
 def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal=None, after=None, before=None,

@@ -2,14 +2,12 @@
 # Lays out the whole-program case folders under cases/ from the rows below.
 # The expected bytes are written here by hand; run this after editing a row
 # and commit the folders with it.
-import shutil
 import sys
 import os
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cases import *  # noqa: F401,F403
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases')
 
 
 def info(prefix):
@@ -303,12 +301,7 @@ def shell4_sample(c):
 
 
 def main():
-    # This script owns the case folders whose names begin with "shell".
-    if os.path.isdir(ROOT):
-        for name in os.listdir(ROOT):
-            if name.startswith("shell"):
-                shutil.rmtree(os.path.join(ROOT, name))
-    c = lambda *a, **k: case(ROOT, *a, **k)
+    c = writer("shell")
     shell1(c)
     shell1_options(c)
     shell1_console(c)

@@ -8,13 +8,11 @@
 # row and commit the folders with it. This script owns the folders whose
 # names begin with "damage" and touches no other.
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cases import *  # noqa: F401,F403
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases')
 
 # The base of every case: "kot" as the key "C" of a consonant ending the
 # whole form (record 0, alone in slot 1), the run of two "-a" records
@@ -230,11 +228,7 @@ def directories(c):
 
 
 def main():
-    if os.path.isdir(ROOT):
-        for name in os.listdir(ROOT):
-            if name.startswith("damage"):
-                shutil.rmtree(os.path.join(ROOT, name))
-    c = lambda *a, **k: case(ROOT, *a, **k)
+    c = writer("damage")
     record_file(c)
     links(c)
     hash_file(c)

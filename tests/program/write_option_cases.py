@@ -6,13 +6,11 @@
 # script owns the folders whose names begin with "options" and touches no
 # other.
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cases import *  # noqa: F401,F403
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases')
 
 OPEN = "Liczba hasel = 2\n"
 BAD = "\n Nie rozumiem parametrów !"
@@ -118,11 +116,7 @@ def filter_(c):
 
 
 def main():
-    if os.path.isdir(ROOT):
-        for name in os.listdir(ROOT):
-            if name.startswith("options"):
-                shutil.rmtree(os.path.join(ROOT, name))
-    c = lambda *a, **k: case(ROOT, *a, **k)
+    c = writer("options")
     batch(c)
     filter_(c)
 
