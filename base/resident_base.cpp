@@ -229,28 +229,23 @@ Baza::Szukanie Baza::przejdz(const char* key) const {
 
 Baza::Szukanie Baza::glowa(const char* key, std::size_t dl) const {
   if (dl > kDlKlucza) return {-1, -1};
+  // A base whose chains are so entangled that indexing them would cost more
+  // than the file is long is walked.
   if (wpisy_.empty()) return przejdz(key);
+  // No record's key begins so and is so long: the key is in no chain.
   if (!mozliwy(static_cast<unsigned char>(key[0]), dl)) return {-1, -1};
   const std::uint64_t h = skrocik(key, dl);
+  // Most keys a word tries are in no chain: the filter turns them away.
   const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;
   if (w != nullptr) return {w->glowa, w->odczyty};
   return {-1, -1};
 }
 
 Baza::Szukanie Baza::szukaj(const char* key, std::size_t dl) const {
+  Szukanie s = glowa(key, dl);
   // The records that the walk of an absent key reads: its whole chain.
-  auto brak = [this, key] { return Szukanie{-1, odczytybraku(hash(key))}; };
-  if (dl > kDlKlucza) return brak();
-  // A base whose chains are so entangled that indexing them would cost more
-  // than the file is long is walked.
-  if (wpisy_.empty()) return przejdz(key);
-  // No record's key begins so and is so long: the key is in no chain.
-  if (!mozliwy(static_cast<unsigned char>(key[0]), dl)) return brak();
-  const std::uint64_t h = skrocik(key, dl);
-  // Most keys a word tries are in no chain: the filter turns them away.
-  const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;
-  if (w != nullptr) return {w->glowa, w->odczyty};
-  return brak();
+  if (s.odczyty < 0) s.odczyty = odczytybraku(hash(key));
+  return s;
 }
 
 }  // namespace kep

@@ -71,9 +71,6 @@ class Baza {
   // whole chain.
   long odczytybraku(int slot) const { return pierwsza_[slot] < 0 ? 0 : lancuch_[slot]; }
 
-  // A search key as the analysis holds it: its characters, then zero bytes.
-  static constexpr int kKluczWyrownany = 24;
-
   // The hash of a key of dl characters whose polynomial value (Horner's
   // rule, h = h * kPodstawa + c, modulo 2^64) is wielomian: the index and
   // its filter place keys by it, and a caller that knows the value of a
@@ -87,12 +84,9 @@ class Baza {
   static std::uint64_t skrotklucza(std::uint64_t wielomian, std::size_t dl) {
     return wymieszaj(wielomian ^ static_cast<std::uint64_t>(dl) << 56);
   }
-  // False when the key of that hash, dl characters long and beginning with
-  // first, is certainly in no chain; true when it may be.
-  bool moze(std::uint64_t skrot, unsigned char first, std::size_t dl) const {
-    return wpisy_.empty() || (mozliwy(first, dl) && filtr_.moze(skrot));
-  }
-  // The same for the key's hash still to be computed.
+  // False when the key dl characters long and beginning with first, whose
+  // hash skrot() gives (asked only when needed), is certainly in no chain;
+  // true when it may be.
   template <class Skrot>
   bool moze(Skrot&& skrot, unsigned char first, std::size_t dl) const {
     return wpisy_.empty() || (mozliwy(first, dl) && filtr_.moze(skrot()));
@@ -106,10 +100,9 @@ class Baza {
   // them), answered by the index.
   Szukanie szukaj(const char* key, std::size_t dl) const;
   Szukanie szukaj(const char* key) const { return szukaj(key, std::strlen(key)); }
-  // The same for a key held with zero bytes after its dl characters, when
-  // the walk reads no chain: the head and the records read for a key in a
-  // chain; glowa -1 for one in none, with odczyty -1 when the count is
-  // left to odczytybraku(hash(key)).
+  // The same, but for a key in no chain the count may be left to the
+  // caller (odczyty -1: it is odczytybraku(hash(key))), which needs it only
+  // inside a derivation.
   Szukanie glowa(const char* key, std::size_t dl) const;
   // The same walk, record by record along the chain: what the index must
   // answer, and the answer of a base that has no index.
