@@ -8,9 +8,6 @@
 
 namespace kep {
 
-Specjalny specjalny[kSpecjalne];
-int ilespec;
-
 namespace {
 
 // The special endings. The part from position keep on is cut off; the
@@ -67,7 +64,7 @@ constexpr Specjalny kWiersze[] = {
     {"-Vż", 0, 3, 2},        // 46  ż
 };
 constexpr int kIleWierszy = sizeof kWiersze / sizeof kWiersze[0];
-static_assert(kIleWierszy == 47 && kIleWierszy <= kSpecjalne);
+static_assert(kIleWierszy == kIleSpecjalnych && kIleWierszy <= kSpecjalne);
 
 constexpr bool dlugoscizgodne() {
   for (const Specjalny& w : kWiersze) {
@@ -115,19 +112,16 @@ int samogloska(int c) {
   }
 }
 
-void specini() {
-  for (int i = 0; i < kIleWierszy; ++i) specjalny[i] = kWiersze[i];
-  ilespec = kIleWierszy;
-}
+TablicaSpecjalnych specjalne() { return {kWiersze, kIleWierszy}; }
 
-void sprawdzspec(Forma (&formy)[kFormy], int& jestform) {
+void sprawdzspec(Forma (&formy)[kFormy], int& jestform, TablicaSpecjalnych tablica) {
   for (Forma& f : formy) f.split[0] = '\0';
   if (jestform < 1) return;
   for (int i = 0; i < jestform && jestform < kFormy; ++i) {
     const char* form = formy[i].form;
     const int L = static_cast<int>(dlugosc(form, sizeof formy[i].form - 1));
-    for (int r = 0; r < ilespec && jestform < kFormy; ++r) {
-      const Specjalny& w = specjalny[r];
+    for (int r = 0; r < tablica.ile && jestform < kFormy; ++r) {
+      const Specjalny& w = tablica.wiersze[r];
       const int d = L - w.length;
       if (d < 0 || (d > 0 && w.whole == 1)) continue;
       int p = w.length - 1;
@@ -156,8 +150,8 @@ void sprawdzspec(Forma (&formy)[kFormy], int& jestform) {
 }
 
 void piszspec() {
-  for (int i = 0; i < ilespec; ++i) {
-    const Specjalny& w = specjalny[i];
+  for (int i = 0; i < kIleWierszy; ++i) {
+    const Specjalny& w = kWiersze[i];
     pisz("%3d%12s\n", i, w.pattern);
     for (int b = w.keep + 15 - w.length; b > 0; --b) piszznak(' ');
     pisz("^\n");

@@ -24,18 +24,23 @@ struct Forma {
   char split[kSplit];  // "*" + cut-off text per cut, latest cut first
 };
 
-extern Specjalny specjalny[kSpecjalne];  // the pattern table, filled once at start-up
-extern int ilespec;                      // rows in use, 47
+constexpr int kIleSpecjalnych = 47;  // rows of the table every analysis uses
+
+// A table of patterns: its rows in the order they are tried.
+struct TablicaSpecjalnych {
+  const Specjalny* wiersze;
+  int ile;
+};
+// The 47 special endings, a constant of the program.
+TablicaSpecjalnych specjalne();
 
 // 1 for the nine small vowels a e i o u y ą ę ó.
 int samogloska(int c);
-// Fills the 47 rows of specjalny.
-void specini();
 // Extends the candidate forms (entry 0 the word, jestform in use) with every
 // candidate the patterns give. Once formy holds 10 entries no further
 // candidate is added; a candidate whose split would exceed 9 characters is
 // not added.
-void sprawdzspec(Forma (&formy)[kFormy], int& jestform);
+void sprawdzspec(Forma (&formy)[kFormy], int& jestform, TablicaSpecjalnych tablica = specjalne());
 // Lists the table with three pauses for ENTER.
 void piszspec();
 

@@ -145,14 +145,19 @@ void zapiszhash(std::FILE* f) {
   if (std::fflush(f) != 0 || std::ferror(f)) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziehash);
 }
 
-int wczytajhash(std::FILE* f, long nrec) {
-  static std::int32_t nowa[kSloty];
+int czytajhash(std::FILE* f, long nrec, std::int32_t (&hash)[kSloty]) {
   for (int i = 0; i < kSloty; ++i) {
     long v;
     if (!czytajliczbe(f, &v)) return 0;
     if (v < -1 || v >= nrec) return 0;
-    nowa[i] = static_cast<std::int32_t>(v);
+    hash[i] = static_cast<std::int32_t>(v);
   }
+  return 1;
+}
+
+int wczytajhash(std::FILE* f, long nrec) {
+  static std::int32_t nowa[kSloty];
+  if (!czytajhash(f, nrec, nowa)) return 0;
   std::memcpy(hashtable, nowa, sizeof hashtable);
   return 1;
 }

@@ -116,6 +116,9 @@ void zapiszhash(std::FILE* f);
 // all of them were read and each is -1 or the number of one of the nrec
 // records of the record file; 0 otherwise, hashtable left as it was.
 int wczytajhash(std::FILE* f, long nrec);
+// The same into hash, the caller's own index: 1 when all of it was read and
+// sound; 0 otherwise, hash then holding what was read up to the fault.
+int czytajhash(std::FILE* f, long nrec, std::int32_t (&hash)[kSloty]);
 
 // Opens the record file and loads the index for an analysis: 1 on success,
 // 0 after writing a message. A name that is not a regular file (a

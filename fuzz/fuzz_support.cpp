@@ -160,7 +160,6 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   plikwsadowy = nullptr;
   poczatek();
   if (!ustawsciezki((katalog() + "BAZA/").c_str())) blad("paths do not fit");
-  specini();
 }
 
 const Baza& stalabaza() {

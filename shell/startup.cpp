@@ -127,7 +127,6 @@ void poczatek() {
   nawias[0] = '\0';
   FORM[0] = '\0';
   fhaslowa[0] = '\0';
-  ilespec = 0;
   batch = 0;
 }
 
@@ -202,7 +201,6 @@ int kep99(int argc, char** argv) {
   // is reported where it fails, instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
   poczatek();
-  specini();
 
   if (argc > 1) {
     if (std::strcmp(argv[1], "-t") == 0) return filtr(argc, argv);

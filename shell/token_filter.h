@@ -7,8 +7,7 @@
 // note or a comment ends with its line at the latest. What a line gives
 // depends only on that line, so the output of a text cut at line ends is the
 // concatenation of the outputs of its pieces. A line longer than
-// kWierszMax bytes is read as several lines, each cut after its last blank
-// (or, without one, at kWierszMax bytes, on a character boundary).
+// kWierszMax bytes is read as several lines (analysis/tokens.h).
 //
 // Output, tab-separated, one line per interpretation:
 //   WORD  HEADWORD  TAG  CODE  SPLIT  MARK
@@ -36,11 +35,7 @@
 // written keeps it (a malformed sequence as U+FFFD).
 #pragma once
 
-#include <cstddef>
-
 namespace kep {
-
-constexpr std::size_t kWierszMax = std::size_t{1} << 20;
 
 // The whole run of "kep99 -t ..."; argv[1] is "-t". Returns 0, or -1 (after
 // a message on standard error) for a command line it cannot read, a text

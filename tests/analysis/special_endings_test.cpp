@@ -18,31 +18,26 @@ using Kandydaci = std::vector<std::pair<std::string, std::string>>;
 Forma formy[kFormy];
 int jestform;
 
-// formy after sprawdzspec on word, as (form, split) pairs.
-Kandydaci podziel(const char* word) {
+// formy after sprawdzspec on word, as (form, split) pairs, by the program's
+// table or by the given one.
+Kandydaci podziel(const char* word, TablicaSpecjalnych tablica = specjalne()) {
   strcopy(word, formy[0].form);
   formy[0].split[0] = '\0';
   jestform = 1;
-  sprawdzspec(formy, jestform);
+  sprawdzspec(formy, jestform, tablica);
   Kandydaci k;
   for (int i = 0; i < jestform; ++i) k.emplace_back(formy[i].form, formy[i].split);
   return k;
 }
 
-class SpecjalneTest : public ::testing::Test {
- protected:
-  void SetUp() override { specini(); }
-  void TearDown() override { specini(); }
-};
-
-TEST_F(SpecjalneTest, WorkedExampleKadalbym) {
+TEST(SpecjalneTest, WorkedExampleKadalbym) {
   for (Forma& f : formy) strcopy("junk", f.split);
   EXPECT_EQ(podziel("kadałbym"),
             (Kandydaci{{"kadałbym", ""}, {"kadał", "*bym"}, {"kadałby", "*m"}, {"kadał", "*by*m"}}));
   for (int i = 4; i < kFormy; ++i) EXPECT_STREQ(formy[i].split, "") << i;
 }
 
-TEST_F(SpecjalneTest, CandidatesOfTheFullTable) {
+TEST(SpecjalneTest, CandidatesOfTheFullTable) {
   const std::pair<const char*, Kandydaci> cases[] = {
       // The whole row 17 takes bym alone; the candidate by of "-Vm" repeats it.
       {"bym", {{"bym", ""}, {"by", "*m"}}},
@@ -55,7 +50,7 @@ TEST_F(SpecjalneTest, CandidatesOfTheFullTable) {
   for (const auto& [word, want] : cases) EXPECT_EQ(podziel(word), want) << word;
 }
 
-TEST_F(SpecjalneTest, PatternCharacters) {
+TEST(SpecjalneTest, PatternCharacters) {
   struct {
     Specjalny row;
     const char* word;
@@ -77,25 +72,24 @@ TEST_F(SpecjalneTest, PatternCharacters) {
       {{"Cm", 0, 2, 1}, "Am", {{"Am", ""}, {"A", "*m"}}},  // capitals are no vowels
   };
   for (const auto& c : cases) {
-    specjalny[0] = c.row;
-    ilespec = 1;
-    EXPECT_EQ(podziel(c.word), c.want) << c.row.pattern << " " << c.word;
+    EXPECT_EQ(podziel(c.word, {&c.row, 1}), c.want) << c.row.pattern << " " << c.word;
   }
 }
 
-TEST_F(SpecjalneTest, ListHoldsAtMostTenCandidates) {
+TEST(SpecjalneTest, ListHoldsAtMostTenCandidates) {
   // Eight rows cut 1 to 8 letters off the word, "-k" then cuts the k of
   // the first candidate, and "-j" would give an eleventh and twelfth.
   const char* pats[] = {"-l", "-kl", "-jkl", "-ijkl", "-hijkl", "-ghijkl", "-fghijkl", "-efghijkl", "-k", "-j"};
-  ilespec = 0;
+  Specjalny wiersze[10];
+  int ile = 0;
   for (const char* p : pats) {
-    Specjalny& w = specjalny[ilespec++];
+    Specjalny& w = wiersze[ile++];
     strcopy(p, w.pattern);
     w.whole = 0;
     w.length = static_cast<int>(std::string(p).size());
     w.keep = 1;
   }
-  Kandydaci k = podziel("abcdefghijkl");
+  Kandydaci k = podziel("abcdefghijkl", {wiersze, ile});
   ASSERT_EQ(jestform, kFormy);
   EXPECT_EQ(k[8], (std::pair<std::string, std::string>{"abcd", "*efghijkl"}));
   EXPECT_EQ(k[9], (std::pair<std::string, std::string>{"abcdefghij", "*k*l"}));
@@ -109,7 +103,6 @@ TEST(SamogloskaTest, NineSmallVowels) {
 }
 
 TEST(PiszspecTest, ListsEveryRowWithCaretAndPausesThrice) {
-  specini();
   for (const char* typed : {"xyzW", ""}) {
     SCOPED_TRACE(typed);
     test::Keyboard kbd(typed);
@@ -131,7 +124,7 @@ TEST(PiszspecTest, ListsEveryRowWithCaretAndPausesThrice) {
     for (int part = 0; part < 4; ++part) {
       std::size_t at = 0;
       for (int r = 0; r < rows_in_part[part]; ++r, ++row) {
-        const Specjalny& w = specjalny[row];
+        const Specjalny& w = specjalne().wiersze[row];
         std::size_t e1 = parts[part].find('\n', at);
         std::size_t e2 = parts[part].find('\n', e1 + 1);
         ASSERT_NE(e2, std::string::npos) << row;

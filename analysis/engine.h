@@ -1,0 +1,67 @@
+// An opened base directory, as the analyses read it: the record file
+// "baza.kep" mapped with its hash index "baza.hsh", the dictionary
+// "slow98.kep" held for lookups, and the legend of tags "legenda.txt". It
+// owns all it reads; once opened it is only read, so any number of
+// analyses (Analiza, one per thread) run on it at once, and any number of
+// bases may be open in one process.
+//
+// Opening never writes to the directory and takes no lock. A dictionary
+// that is not there (or is no regular file) confirms nothing; a legend that
+// is not there leaves every grammatical characteristic as it is.
+//
+// Legend: a text file of tab-separated lines; a line "g<TAB>GRAM<TAB>TAG"
+// says that the grammatical characteristic GRAM stands for the tag TAG.
+// Other lines, and "g" lines with another number of fields, are passed
+// over; of two lines for one GRAM the first counts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "analysis/analysis.h"
+#include "base/resident_base.h"
+#include "common/status.h"
+#include "dictionary/resident_dictionary.h"
+
+namespace kep {
+
+class Silnik {
+ public:
+  // Opens the base whose files are named prefix + "baza.kep" and so on
+  // (prefix: a directory with its trailing '/', as "KEP" gives it). The
+  // messages are those of the analyser's start: "\nBaza jest
+  // niedostępna!\n", "\nNie ma tablicy hash. Sprawdź kompletność bazy!",
+  // "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!".
+  static Status otworz(const std::string& prefix, std::unique_ptr<Silnik>& out);
+
+  const Baza& baza() const { return baza_; }
+  const Slownik& slownik() const { return slownik_; }
+  const std::string& prefix() const { return prefix_; }
+  // The tag of a grammatical characteristic: through the legend, or itself.
+  std::string_view tag(const char* gram) const {
+    if (legenda_.empty()) return gram;
+    const auto it = legenda_.find(gram);
+    return it == legenda_.end() ? std::string_view(gram) : std::string_view(it->second);
+  }
+
+  // An analysis of one word at a time on this base, with no dialogue:
+  // proposals collected only when propozycje, special endings cut off when
+  // sspec; the "-" of a proposal is only counted, never written.
+  Analiza analiza(bool sspec, bool propozycje) const;
+
+ private:
+  Silnik() = default;
+
+  std::string prefix_;
+  Baza baza_;
+  Slownik slownik_;
+  std::unordered_map<std::string, std::string> legenda_;
+};
+
+// The interpretations of one word (as the word reader gives it: lowercased,
+// letters only, ISO-8859-2) into a.wynik.
+void analizujslowo(Analiza& a, const char* slowo);
+
+}  // namespace kep

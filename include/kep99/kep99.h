@@ -1,0 +1,119 @@
+// kep99 as a library: the morphological analyser of Polish that the kep99
+// program is built on, for programs that link it.
+//
+//   #include <kep99/kep99.h>
+//
+//   std::unique_ptr<kep99::Engine> engine;
+//   kep99::Status s = kep99::Engine::open("/path/to/base", engine);
+//   if (!s) { std::cerr << s.message() << '\n'; return 1; }
+//   for (const kep99::Token& t : engine->analyse("Ala ma kota.\n"))
+//     for (const kep99::Reading& r : t.readings) std::cout << t.word << ' ' << r.lemma << ' ' << r.tag << '\n';
+//
+// An Engine is one opened base directory: the record file "baza.kep" with
+// its hash index "baza.hsh", the dictionary of confirmed interpretations
+// "slow98.kep" (a base without one confirms nothing) and the legend
+// "legenda.txt" of tags (optional). It reads them once when it is opened
+// and holds them until it is destroyed; it never writes to the directory
+// and takes no lock. Any number of engines may be open at once, on the same
+// base or on different ones.
+//
+// Threads: an open Engine is only read. analyse() and analyse_word() may be
+// called from any number of threads at once on one Engine; each call keeps
+// its working state to itself.
+//
+// Text: the API speaks UTF-8 both ways. The base and its analysis are
+// ISO-8859-2; a character of the text that ISO-8859-2 cannot hold is taken
+// for a character that is no letter, as the kep99 program's filter (-t)
+// takes it, and a malformed UTF-8 sequence likewise (it is written U+FFFD in
+// Token::word).
+//
+// What analyse() returns is, token for token and reading for reading, what
+// "kep99 -t" writes for the same text and options (its --json output holds
+// exactly these fields).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kep99/status.h"
+
+namespace kep99 {
+
+// The library's version, "MAJOR.MINOR.PATCH"; the kep99 program built with
+// it tells the same.
+KEP99_API const char* version();
+
+// What the kep99 program switches with -s and -p.
+struct Options {
+  // -s: clitics and personal endings ("by", "m", "ście", ...) are cut off
+  // the word first, and the rest is analysed too.
+  bool special_endings = false;
+  // -p: interpretations that the dictionary does not confirm are given too
+  // (mark '-'), after the search order.
+  bool proposals = false;
+};
+
+// One interpretation of a word.
+struct Reading {
+  std::string lemma;  // the headword
+  std::string tag;    // the grammatical characteristic, through the base's legend when it has one
+  std::string code;   // the description code of the headword's paradigm
+  std::string split;  // the special ending cut off first ("*by"), empty for the whole word
+  char mark = '+';    // '+' confirmed by the dictionary, '-' a proposal (only with proposals on)
+};
+
+// One word of a text with its readings.
+struct Token {
+  // The word as written: from its first letter to its last, capitals and
+  // inner characters kept (UTF-8).
+  std::string word;
+  // The mark of a note that keeps the word from analysis ("Anna[=]": '='),
+  // one of '/', '=', '+', '$'; 0 when the word is analysed.
+  char skip = 0;
+  // Its readings in the program's order; empty for an unknown word (the
+  // filter's "ign") and for a skipped one.
+  std::vector<Reading> readings;
+  // Where it stands: the line of the text (from 1), and the bytes
+  // [begin, end) of the text that hold Token::word (for a word cut by a
+  // malformed sequence, the bytes as they stand in the text).
+  std::size_t line = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+class KEP99_API Engine {
+ public:
+  // Opens the base in the directory dir (with or without its trailing
+  // '/'). On failure out is left empty and the status says why, with the
+  // message the kep99 program writes for it ("Baza jest niedostępna!", ...)
+  // and the system's errno where there is one.
+  static Status open(const std::string& dir, std::unique_ptr<Engine>& out);
+
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The readings of one word (UTF-8), as the filter gives them for that
+  // word standing alone. A text that holds no word, or more than one,
+  // gives the readings of its first word, or none.
+  std::vector<Reading> analyse_word(std::string_view word, const Options& options = {}) const;
+
+  // The words of a UTF-8 text with their readings, in the order of the
+  // text. Each line is read on its own: a note "[...]" or a comment "%"
+  // ends with its line at the latest, as in the filter.
+  std::vector<Token> analyse(std::string_view text, const Options& options = {}) const;
+
+  // The directory the engine was opened on, with its trailing '/'.
+  const std::string& directory() const;
+
+  struct Impl;
+
+ private:
+  explicit Engine(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kep99
