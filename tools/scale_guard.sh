@@ -16,6 +16,10 @@
 #          importer or the base builder changed its output
 #   result wyniki.kep, brak$$$.kep, the standard output (the progress dots
 #          and the figures of the timing report masked) and the exit status
+# Then the library: the build is installed into a scratch prefix, the
+# example program (examples/analyse.cpp) is built against it with CMake and
+# with pkg-config, and each must write over the UTF-8 copy of the text, with
+# the full lexicon, byte for byte what `KEP99 -t --json` writes.
 # Every difference is reported; the status is 0 when all agree, 1 when any
 # differs (the run's files are then kept for a look), 2 for a wrong call.
 # Runs without a terminal or standard input, as root or as a user.
@@ -91,6 +95,36 @@ if [ $record -eq 1 ]; then
 fi
 
 bad=0
+echo "== the library's example against $(basename "$kep99") -t --json"
+t0=$(date +%s)
+utf="$text.utf8"
+[ -f "$utf" ] || iconv -f ISO-8859-2 -t UTF-8 "$text" > "$work/text.utf8"
+[ -f "$utf" ] || utf="$work/text.utf8"
+if cmake --install "$bld" --prefix "$work/prefix" > "$work/install.log" 2>&1 &&
+   cmake -S "$work/prefix/share/kep99/examples" -B "$work/ex-cmake" -DCMAKE_PREFIX_PATH="$work/prefix" \
+     -DCMAKE_BUILD_TYPE=Release > "$work/ex.log" 2>&1 && cmake --build "$work/ex-cmake" >> "$work/ex.log" 2>&1; then
+  pc=$(find "$work/prefix" -name kep99.pc)
+  # shellcheck disable=SC2046
+  c++ -std=c++17 -O2 "$work/prefix/share/kep99/examples/analyse.cpp" \
+    $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs kep99) -o "$work/ex-pc" >> "$work/ex.log" 2>&1 || true
+  libdir=$(dirname "$(dirname "$pc")")
+  KEP="$base/" "$kep99" -t --json "$utf" > "$work/want.json" 2>/dev/null || echo "   kep99 -t --json failed"
+  for ex in "$work/ex-cmake/analyse" "$work/ex-pc"; do
+    if [ ! -x "$ex" ]; then
+      echo "DIFFERENT LIBRARY: $(basename "$ex") was not built (see $work/ex.log)"; bad=1; continue
+    fi
+    LD_LIBRARY_PATH=$libdir "$ex" "$base" < "$utf" > "$work/got.json" 2>/dev/null || true
+    if cmp -s "$work/want.json" "$work/got.json"; then
+      echo "   $ex: $(wc -l < "$work/got.json") lines, the same bytes"
+    else
+      echo "DIFFERENT LIBRARY: $ex does not write what -t --json writes"; bad=1
+    fi
+  done
+else
+  cat "$work/install.log" "$work/ex.log" 2>/dev/null
+  echo "DIFFERENT LIBRARY: the install or the example's build failed"; bad=1
+fi
+echo "   $(( $(date +%s) - t0 )) s"
 while read -r kind name want; do
   got=$(awk -v k="$kind" -v n="$name" '$1 == k && $2 == n { print $3 }' "$now")
   [ "$got" = "$want" ] && continue

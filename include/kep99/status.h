@@ -39,8 +39,8 @@ class KEP99_API Status {
   Code code() const { return code_; }
   // The message in the program's own encoding, ISO-8859-2 (empty on success).
   const std::string& latin2_message() const { return message_; }
-  // The message in UTF-8, followed by ": " and the system's description of
-  // errno when there is one (strerror).
+  // The message in UTF-8 without the line ends around it, followed by ": "
+  // and the system's description of errno when there is one (strerror).
   std::string message() const;
   int errno_value() const { return errno_; }
 

@@ -4,9 +4,13 @@
 # builds the installed sample base and analyses the installed sample text
 # in batch mode into the checked-in expected results.
 #
-#   install_test.sh BUILD_DIR SOURCE_DIR
+# The library's example program (examples/analyse.cpp) is built against
+# the prefix twice, with CMake (find_package(kep99)) and with pkg-config,
+# and both give byte for byte what the installed "kep99 -t --json" gives.
+#
+#   install_test.sh BUILD_DIR SOURCE_DIR [CXX [FLAGS]]
 set -euo pipefail
-build=$1 src=$2
+build=$1 src=$2 cxx=${3:-c++} flags=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -14,7 +18,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 sample=$prefix/share/kep99/sample
-for f in bin/kep99 bin/kep99-import share/man/man1/kep99.1 \
+for f in bin/kep99 bin/kep99-import share/man/man1/kep99.1 include/kep99/kep99.h include/kep99/status.h \
+         share/kep99/examples/analyse.cpp share/kep99/examples/CMakeLists.txt \
          share/kep99/sample/baza.x share/kep99/sample/slow98.kep share/kep99/sample/tekst.kep \
          'share/kep99/sample/expected/wyniki.kep' 'share/kep99/sample/expected/brak$$$.kep' \
          share/kep99/doc/README.md share/kep99/doc/codes.md share/kep99/doc/lexicon.md; do
@@ -36,4 +41,37 @@ for f in wyniki.kep 'brak$$$.kep'; do
   cmp "$work/$f" "$src/data/sample/expected/$f" || fail "$f differs from data/sample/expected"
 done
 cmp "$work/BAZA/slow98.kep" "$src/data/sample/slow98.kep" || fail "the dictionary changed"
+# The library from the prefix, as a program outside the tree uses it.
+pc=$(find "$prefix" -name kep99.pc)
+[ -n "$pc" ] || fail "no kep99.pc installed"
+libdir=$(dirname "$(dirname "$pc")")
+[ -f "$libdir/libkep99.a" ] && [ -e "$libdir/libkep99.so" ] || fail "the libraries are not in $libdir"
+[ -f "$libdir/cmake/kep99/kep99Config.cmake" ] || fail "no CMake package installed"
+CXX=$cxx CXXFLAGS=$flags LDFLAGS=$flags cmake -S "$prefix/share/kep99/examples" -B "$tmp/ex-cmake" \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$tmp/ex-cmake.log" 2>&1 || { cat "$tmp/ex-cmake.log"; fail "configuring the example"; }
+cmake --build "$tmp/ex-cmake" >>"$tmp/ex-cmake.log" 2>&1 || { cat "$tmp/ex-cmake.log"; fail "building the example with CMake"; }
+# shellcheck disable=SC2046,SC2086
+"$cxx" -std=c++17 $flags "$prefix/share/kep99/examples/analyse.cpp" \
+  $(PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs kep99) -o "$tmp/ex-pc" ||
+  fail "building the example with pkg-config"
+iconv -f ISO-8859-2 -t UTF-8 "$sample/tekst.kep" > "$tmp/tekst.txt"
+# Notes, a comment, capitals and a character that Latin-2 lacks.
+printf 'Ala[=] ma „Kota”, %% komentarz\nRano[/] padał deszcz\n\nNIEBO niebo\tale' >> "$tmp/tekst.txt"
+for opts in "" "-s" "-p" "-s -p"; do
+  # shellcheck disable=SC2086
+  KEP=$work/BAZA/ "$prefix/bin/kep99" -t --json $opts < "$tmp/tekst.txt" > "$tmp/want.json" 2>/dev/null ||
+    fail "kep99 -t --json $opts"
+  [ -s "$tmp/want.json" ] || fail "kep99 -t --json $opts wrote nothing"
+  for ex in "$tmp/ex-cmake/analyse" "$tmp/ex-pc"; do
+    # shellcheck disable=SC2086
+    LD_LIBRARY_PATH=$libdir "$ex" "$work/BAZA" $opts < "$tmp/tekst.txt" > "$tmp/got.json" ||
+      fail "$(basename "$ex") $opts"
+    cmp "$tmp/want.json" "$tmp/got.json" || fail "$ex $opts differs from kep99 -t --json $opts"
+  done
+done
+if LD_LIBRARY_PATH=$libdir "$tmp/ex-pc" "$tmp/no-such-base" < /dev/null > /dev/null 2> "$tmp/err"; then
+  fail "the example opened a base that is not there"
+fi
+grep -q 'Baza jest niedostępna!: No such file or directory' "$tmp/err" || { cat "$tmp/err"; fail "missing base message"; }
+
 echo "installed into a scratch prefix: $(find "$prefix" -type f | wc -l) files; the sample run gives the expected results"
