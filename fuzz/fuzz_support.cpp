@@ -156,8 +156,6 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   modified = 0;
   Infi = 0;
   sygnal = 0;
-  DAL = batchpom = 0;
-  plikwsadowy = nullptr;
   poczatek();
   if (!ustawsciezki((katalog() + "BAZA/").c_str())) blad("paths do not fit");
 }

@@ -14,7 +14,7 @@
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/file_analysis.h"
-#include "shell/startup.h"
+#include "shell/session.h"
 
 using namespace kep;
 using namespace kep::fuzz;
@@ -43,20 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Sygnaly sygnaly;
   batch = 1;
-  plikwsadowy = "dane.kep";
+  Sesja sesja;
+  sesja.plikwsadowy = "dane.kep";
   indeksbazy();
   if (!inizbiory()) blad("the fixed base does not open");
   slowstart1();
   sspec = opcje & 1;
   tylkowlasne = opcje & 2 ? 0 : 1;
   filtrowac = (opcje >> 2) & 1;
-  analizapliku();
+  analizapliku(sesja);
   sprzatnij();
 
   const std::string brak = wczytajplik(katalog() + "brak$$$.kep");
   const long linie = static_cast<long>(std::count(brak.begin(), brak.end(), '\n'));
-  if (linie != ilezlych) blad("unrecognised forms file of " + std::to_string(linie) + " lines for " + std::to_string(ilezlych));
-  if (ilezlych + ilewlasnych > ileform) blad("counts that do not add up");
+  if (linie != sesja.ilezlych)
+    blad("unrecognised forms file of " + std::to_string(linie) + " lines for " + std::to_string(sesja.ilezlych));
+  if (sesja.ilezlych + sesja.ilewlasnych > sesja.ileform) blad("counts that do not add up");
   // The results file echoes every byte of the text, in order; only the
   // carriage returns that end words are left out.
   const std::string wyniki = wczytajplik(katalog() + "wyniki.kep");

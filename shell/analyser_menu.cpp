@@ -19,6 +19,7 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/resident_dictionary.h"
 #include "shell/file_analysis.h"
+#include "shell/menu.h"
 #include "shell/startup.h"
 
 namespace kep {
@@ -52,19 +53,19 @@ void kandydat(Analiza& a, int slowonly) {
 // holds the base directory for longer than a writer waits, the menu is not
 // left and the confirmations stay pending for the next "/" (unless the input
 // has ended).
-void wyjdz() {
+void wyjdz(Sesja& s) {
   if (modified == 1) {
     if (!batch) pisz(" - moment ... \n");
     if (changeslow()) {
       flushslow();
-    } else if (slowzajety && !koniecwejscia && !sprawdzsygnal()) {
+    } else if (slowzajety && !s.koniecwejscia && !sprawdzsygnal()) {
       pisz("\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n");
       return;
     }
   } else {
     usunpustyslow();
   }
-  DAL = 0;
+  s.DAL = 0;
   zamknijbaze();
   FORM[0] = '\0';
   bezslow = 1;
@@ -232,62 +233,42 @@ void piszblok(const Analiza& a) {
 
 void piszpustyblok(std::FILE* f) { std::fprintf(f, "%c\n{ }%c\n", '%', '%'); }
 
-void menuanalizy() {
+const Menu& tablicaanalizy() {
+  static constexpr Komenda kKomendy[] = {
+      {'?', [](Sesja&) { printm3(); }},
+      {'k', [](Sesja&) { komendak(); }},
+      {'a', [](Sesja&) { komendaa(); }},
+      {'f', [](Sesja& s) { analizapliku(s); }},
+      {'p', przelacz<&tylkowlasne, printm3>},
+      {'b',
+       [](Sesja&) {
+         bezslow = !bezslow;
+         if (bezslow == 0 && tylkowlasne == 1) tylkowlasne = 0;
+         printm3();
+       }},
+      {'s', przelacz<&sspec, printm3>},
+      {'z', przelacz<&filtrowac, printm3>},
+      {'/', wyjdz},
+  };
+  static constexpr Menu kMenu{"KEP99 analiza> ", kKomendy, 'f', &Sesja::DAL, &Sesja::mcakey};
+  return kMenu;
+}
+
+void menuanalizy(Sesja& s) {
   if (!batch) printm3();
   modified = 0;
-  DAL = inizbiory();
+  s.DAL = inizbiory();
   slowstart1();
-  if (DAL == 0) {
+  if (s.DAL == 0) {
     zamknijbaze();
     if (batch) {
       // A batch run whose base cannot be used has failed.
-      batchpom = 1;
+      s.batchpom = 1;
       zakoncz();
     }
     return;
   }
-  while (DAL == 1 && !koniecpracy) {
-    if (batch)
-      strcopy(batchpom == 0 ? "f" : "/", mcakey);
-    else
-      czytajmenu("KEP99 analiza> ", mcakey);
-    while (!wybor("?/kafpszb", mcakey[0])) czytajmenu("KEP99 analiza> ", mcakey);
-    if (koniecpracy) break;
-    switch (mcakey[0]) {
-      case '?':
-        printm3();
-        break;
-      case 'k':
-        komendak();
-        break;
-      case 'a':
-        komendaa();
-        break;
-      case 'f':
-        analizapliku();
-        break;
-      case 'p':
-        tylkowlasne = !tylkowlasne;
-        printm3();
-        break;
-      case 'b':
-        bezslow = !bezslow;
-        if (bezslow == 0 && tylkowlasne == 1) tylkowlasne = 0;
-        printm3();
-        break;
-      case 's':
-        sspec = !sspec;
-        printm3();
-        break;
-      case 'z':
-        filtrowac = !filtrowac;
-        printm3();
-        break;
-      case '/':
-        wyjdz();
-        break;
-    }
-  }
+  obsluzmenu(s, tablicaanalizy());
 }
 
 }  // namespace kep

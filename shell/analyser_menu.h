@@ -8,6 +8,9 @@
 
 namespace kep {
 
+struct Menu;
+struct Sesja;
+
 void printm3();
 // Cuts buf at its first newline: 1 when there was one, else 0.
 int stripnewlines(char* buf);
@@ -30,7 +33,8 @@ int otworzwyniki(const char* mode);
 // Closes the results file and the unrecognised-forms file; 0 after a message
 // when what was written to one of them did not all reach it.
 int zamknijwyniki();
-// The menu, entered with "a" from the main menu.
-void menuanalizy();
+// The menu, entered with "a" from the main menu, and its table.
+void menuanalizy(Sesja& s);
+const Menu& tablicaanalizy();
 
 }  // namespace kep

@@ -18,6 +18,7 @@
 #include "common/lock.h"
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
+#include "shell/menu.h"
 #include "shell/startup.h"
 
 namespace kep {
@@ -128,37 +129,31 @@ void budujbaze() {
   sprawdzsygnal();
 }
 
-void menubazy() {
+const Menu& tablicabazy() {
+  static constexpr Komenda kKomendy[] = {
+      {'?', [](Sesja&) { printm2(); }},
+      {'i', [](Sesja&) { infobaza(); }},
+      {'s',
+       [](Sesja&) {
+         pisz("  Dostepne wiersze specjalne :\n");
+         piszspec();
+       }},
+      {'d', [](Sesja&) { budujbaze(); }},
+      {'b', przelacz<&bezslow, printm2>},
+      {'/',
+       [](Sesja& s) {
+         bezslow = 1;
+         s.DAL = 0;
+       }},
+  };
+  static constexpr Menu kMenu{"KEP99 baza> ", kKomendy, '\0', &Sesja::DAL, &Sesja::mcakey};
+  return kMenu;
+}
+
+void menubazy(Sesja& s) {
   printm2();
-  DAL = 1;
-  while (DAL == 1 && !koniecpracy) {
-    czytajmenu("KEP99 baza> ", mcakey);
-    while (!wybor("?/idbs", mcakey[0])) czytajmenu("KEP99 baza> ", mcakey);
-    if (koniecpracy) break;
-    switch (mcakey[0]) {
-      case '?':
-        printm2();
-        break;
-      case 'b':
-        bezslow = !bezslow;
-        printm2();
-        break;
-      case 's':
-        pisz("  Dostepne wiersze specjalne :\n");
-        piszspec();
-        break;
-      case 'i':
-        infobaza();
-        break;
-      case 'd':
-        budujbaze();
-        break;
-      case '/':
-        bezslow = 1;
-        DAL = 0;
-        break;
-    }
-  }
+  s.DAL = 1;
+  obsluzmenu(s, tablicabazy());
 }
 
 }  // namespace kep

@@ -5,12 +5,16 @@
 
 namespace kep {
 
+struct Menu;
+struct Sesja;
+
 void printm2();
 // The report of "i".
 void infobaza();
 // The build of "d".
 void budujbaze();
-// The menu, entered with "b" from the main menu.
-void menubazy();
+// The menu, entered with "b" from the main menu, and its table.
+void menubazy(Sesja& s);
+const Menu& tablicabazy();
 
 }  // namespace kep

@@ -21,31 +21,24 @@
 #include "common/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
-#include "shell/options.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 namespace kep {
-
-char filename[kNazwaWsad];
-long ileform;
-long ilewlasnych;
-long ilezlych;
-struct tms buf1, buf2;
-long lrzecz1, lrzecz2;
 
 namespace {
 
 // The name of the text: from the command line in batch mode, else typed at
 // the prompt; "dane.kep" when none is given.
-void nazwa() {
+void nazwa(Sesja& s) {
   if (batch) {
-    strcopy(plikwsadowy != nullptr ? plikwsadowy : "dane.kep", filename);
+    strcopy(s.plikwsadowy != nullptr ? s.plikwsadowy : "dane.kep", s.filename);
     return;
   }
   pisz("\nNazwa pliku z tekstem [dane.kep]: ");
-  if (!czytaj(filename, kNazwa)) filename[0] = '\0';
-  stripnewlines(filename);
-  if (filename[0] == '\0') strcopy("dane.kep", filename);
+  if (!czytaj(s.filename, kNazwa)) s.filename[0] = '\0';
+  stripnewlines(s.filename);
+  if (s.filename[0] == '\0') strcopy("dane.kep", s.filename);
 }
 
 // Blocks already written in this run, by word. Within one file analysis
@@ -78,17 +71,18 @@ void analizujslowo(Analiza& a, const char* inform, const char* note, Wynikslowa&
 bool stalyblok(const char* note) { return filtrowac == 0 || note[0] != '1'; }
 
 // The word (inform, note) into the results files (the results file wyn):
-// its block from the memo, else the one that policz() gives.
+// its block from the memo, else the one that policz() gives; counted in the
+// session.
 template <class Policz>
-void zapiszslowo(std::FILE* wyn, const char* inform, const char* note, Policz&& policz) {
+void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note, Policz&& policz) {
   if (wybor("/=+$", note[0])) {
-    ++ileform;
-    ++ilewlasnych;
+    ++s.ileform;
+    ++s.ilewlasnych;
     piszpustyblok(wyn);
     return;
   }
   if (inform[0] == '\0') return;
-  ++ileform;
+  ++s.ileform;
   const bool stala = stalyblok(note);
   std::string_view gotowy;
   const Wynikslowa* w = nullptr;
@@ -99,7 +93,7 @@ void zapiszslowo(std::FILE* wyn, const char* inform, const char* note, Policz&& 
   }
   if (gotowy.empty()) {
     std::fprintf(brakfile, "%s\n", inform);
-    ++ilezlych;
+    ++s.ilezlych;
     piszpustyblok(wyn);
   } else {
     std::fwrite(gotowy.data(), 1, gotowy.size(), wyn);
@@ -170,13 +164,13 @@ bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
   return !przerwany;
 }
 
-void zapiszpartie(Partia& p, Analiza& tutaj) {
+void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
   std::size_t b = 0;
   Wynikslowa w;
   for (Slowo& s : p.slowa) {
     std::fwrite(p.echo.data() + b, 1, s.echo - b, wynfile);
     b = s.echo;
-    zapiszslowo(wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
+    zapiszslowo(sesja, wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
       if (s.policz) return s.w;
       analizujslowo(tutaj, s.inform, s.nawias, w);
       return w;
@@ -188,8 +182,8 @@ void zapiszpartie(Partia& p, Analiza& tutaj) {
 // The word loop on watki threads: the text is read here, its parts are
 // analysed on the threads, and each part is written here, in order, as the
 // loop on one thread would have written it.
-void rownolegle(const Analiza& sesja, int watki) {
-  std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, sesja);
+void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
+  std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, wzor);
   for (Analiza& x : a) x.cichy = 1;
   Potok<Partia> potok(watki, [&a](int w, Partia& p) {
     for (Slowo& s : p.slowa)
@@ -201,16 +195,16 @@ void rownolegle(const Analiza& sesja, int watki) {
   for (Partia p; czytajpartie(p, widziane, koniec, przerwany);) {
     for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
       potok.wez(gotowa);
-      zapiszpartie(gotowa, a.back());
+      zapiszpartie(sesja, gotowa, a.back());
     }
     potok.daj(std::move(p));
   }
   // After a signal what is still under way is left: the run ends at once.
-  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(gotowa, a.back());
+  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(sesja, gotowa, a.back());
 }
 
 // The word loop on this thread.
-void pojedynczo(Analiza& a) {
+void pojedynczo(Sesja& s, Analiza& a) {
   Wynikslowa w;
   int koniec;
   do {
@@ -218,7 +212,7 @@ void pojedynczo(Analiza& a) {
     // A terminating signal met while reading ends the run at once, the word
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;
-    zapiszslowo(wynfile, INFORM, nawias, [&]() -> const Wynikslowa& {
+    zapiszslowo(s, wynfile, INFORM, nawias, [&]() -> const Wynikslowa& {
       analizujslowo(a, INFORM, nawias, w);
       return w;
     });
@@ -234,16 +228,16 @@ bool tensam(std::FILE* a, std::FILE* b) {
 
 }  // namespace
 
-long czasstart() {
-  lrzecz1 = static_cast<long>(times(&buf1));
-  return lrzecz1;
+long czasstart(Sesja& s) {
+  s.lrzecz1 = static_cast<long>(times(&s.buf1));
+  return s.lrzecz1;
 }
 
-void czasstop(const char* tytul) {
-  lrzecz2 = static_cast<long>(times(&buf2));
-  pisz("\n%s:\nrzeczywisty %.2f,\nCPU użytkowy %.2f,\nCPU systemowy %.2f\n", tytul, (lrzecz2 - lrzecz1) / 100.0,
-       static_cast<double>(buf2.tms_utime - buf1.tms_utime) / 100.0,
-       static_cast<double>(buf2.tms_stime - buf1.tms_stime) / 100.0);
+void czasstop(Sesja& s, const char* tytul) {
+  s.lrzecz2 = static_cast<long>(times(&s.buf2));
+  pisz("\n%s:\nrzeczywisty %.2f,\nCPU użytkowy %.2f,\nCPU systemowy %.2f\n", tytul, (s.lrzecz2 - s.lrzecz1) / 100.0,
+       static_cast<double>(s.buf2.tms_utime - s.buf1.tms_utime) / 100.0,
+       static_cast<double>(s.buf2.tms_stime - s.buf1.tms_stime) / 100.0);
 }
 
 namespace {
@@ -263,27 +257,27 @@ bool katalog(std::FILE* f) {
 
 }  // namespace
 
-int analizapliku() {
-  if (batch && plikwsadowy != nullptr && dlugosc(plikwsadowy, kNazwaWsad) >= static_cast<std::size_t>(kNazwaWsad)) {
+int analizapliku(Sesja& s) {
+  if (batch && s.plikwsadowy != nullptr && dlugosc(s.plikwsadowy, kNazwaWsad) >= static_cast<std::size_t>(kNazwaWsad)) {
     pisz("\nZa długa nazwa pliku z tekstem.\n");
     return niepowodzenie();
   }
-  nazwa();
+  nazwa(s);
   if (koniecpracy) return -1;
-  Infile = std::fopen(filename, "r");
+  Infile = std::fopen(s.filename, "r");
   if (Infile != nullptr && katalog(Infile)) {
     std::fclose(Infile);
     Infile = nullptr;
   }
   if (Infile == nullptr) {
-    pisz("\nBrak zbioru: %s \n", filename);
+    pisz("\nBrak zbioru: %s \n", s.filename);
     return niepowodzenie();
   }
   Infi = 1;
   bool dalej = otworzwyniki("a");
   if (dalej && (tensam(Infile, wynfile) || tensam(Infile, brakfile))) {
     // Appending to the text while reading it would never reach its end.
-    pisz("\nZbiór %s jest zbiorem wyników - nie analizuję\n", filename);
+    pisz("\nZbiór %s jest zbiorem wyników - nie analizuję\n", s.filename);
     zamknijwyniki();
     dalej = false;
   }
@@ -295,16 +289,16 @@ int analizapliku() {
     return niepowodzenie();
   }
   alarm(20);
-  ileform = ilezlych = ilewlasnych = 0;
-  czasstart();
+  s.ileform = s.ilezlych = s.ilewlasnych = 0;
+  czasstart(s);
   std::fflush(ekran);
 
   Analiza& a = analizasesji();
   bloki().wyczysc();
-  if (batch && watkiwsadu > 1)
-    rownolegle(a, watkiwsadu);
+  if (batch && s.watkiwsadu > 1)
+    rownolegle(s, a, s.watkiwsadu);
   else
-    pojedynczo(a);
+    pojedynczo(s, a);
 
   alarm(0);
   if (koniecpracy) {
@@ -316,15 +310,15 @@ int analizapliku() {
   }
   pisz("\n");
   const int zapisane = zamknijwyniki();
-  pisz("\nZanalizowano %ld form.\n", ileform);
-  pisz("\nPominieto im. wl. i skrot. %ld.\n", ilewlasnych);
-  pisz("\nNie rozpoznano %ld form.\n", ilezlych);
-  czasstop("Czas analizy zbioru");
+  pisz("\nZanalizowano %ld form.\n", s.ileform);
+  pisz("\nPominieto im. wl. i skrot. %ld.\n", s.ilewlasnych);
+  pisz("\nNie rozpoznano %ld form.\n", s.ilezlych);
+  czasstop(s, "Czas analizy zbioru");
   bloki().wyczysc();
   std::fclose(Infile);
   Infile = nullptr;
   Infi = 0;
-  if (batch) batchpom = 1;
+  if (batch) s.batchpom = 1;
   // Results that did not all reach the disk are a failed run.
   if (!zapisane) return niepowodzenie();
   return 1;

@@ -9,26 +9,22 @@
 //   a blank and nothing), then "}%\n". Empty block: "%\n{ }%\n".
 #pragma once
 
-#include <sys/times.h>
-
 namespace kep {
+
+struct Sesja;
 
 constexpr int kNazwa = 20;       // a typed text name: at most 19 characters
 constexpr int kNazwaWsad = 4096;  // a text named on the command line: at most 4095
 
-extern char filename[kNazwaWsad];  // name of the text file
-extern long ileform;       // words counted
-extern long ilewlasnych;   // words skipped by their note
-extern long ilezlych;      // words without interpretations
-extern struct tms buf1, buf2;  // process times at the start and the end
-extern long lrzecz1, lrzecz2;  // elapsed-time readings at the start and the end
-
-long czasstart();
-void czasstop(const char* tytul);
-// The command "f". Returns 1 when the text was analysed; 0 when it was not,
-// after a message (interactive: back to the prompt); -1 when the program is
-// to end (koniecpracy set): a batch run that failed (no text, results that
-// cannot be written) or a terminating signal.
-int analizapliku();
+// The session's time readings: czasstart takes the first, czasstop the
+// second and writes the times between them under tytul.
+long czasstart(Sesja& s);
+void czasstop(Sesja& s, const char* tytul);
+// The command "f", with its name, counts and times in the session. Returns
+// 1 when the text was analysed; 0 when it was not, after a message
+// (interactive: back to the prompt); -1 when the program is to end
+// (koniecpracy set): a batch run that failed (no text, results that cannot
+// be written) or a terminating signal.
+int analizapliku(Sesja& s);
 
 }  // namespace kep

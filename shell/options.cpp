@@ -8,11 +8,9 @@
 
 #include "common/console.h"
 #include "common/state.h"
-#include "shell/startup.h"
+#include "shell/session.h"
 
 namespace kep {
-
-int watkiwsadu = 1;
 
 namespace {
 
@@ -79,12 +77,12 @@ int czytajopcje(int argc, char** argv, Opcje& o) {
   return 1;
 }
 
-int wsadowy(int argc, char** argv) {
+int wsadowy(Sesja& s, int argc, char** argv) {
   if (!maopcje(argc, argv)) {
     if (argc <= 3) {
       batch = 1;
-      batchpom = 0;
-      plikwsadowy = argc == 3 ? argv[2] : nullptr;
+      s.batchpom = 0;
+      s.plikwsadowy = argc == 3 ? argv[2] : nullptr;
     }
     return 0;
   }
@@ -94,11 +92,11 @@ int wsadowy(int argc, char** argv) {
     return -1;
   }
   batch = 1;
-  batchpom = 0;
-  plikwsadowy = o.plik;
+  s.batchpom = 0;
+  s.plikwsadowy = o.plik;
   sspec = o.sspec;
   if (o.propozycje) tylkowlasne = 0;
-  watkiwsadu = o.watki;
+  s.watkiwsadu = o.watki;
   return 0;
 }
 

@@ -38,13 +38,12 @@ int czytajopcje(int argc, char** argv, Opcje& o);
 // (so that a -b line is read with its options, not by its old reading).
 int maopcje(int argc, char** argv);
 
-// The batch run's threads (-j), 1 unless given.
-extern int watkiwsadu;
+struct Sesja;
 
-// The command line of a -b run: sets batch mode, its text and its options,
-// or leaves the start interactive (the old reading of a line without
-// options). -1 after "\n Nie rozumiem parametrów !" for a line with options
-// that it cannot read.
-int wsadowy(int argc, char** argv);
+// The command line of a -b run: sets batch mode, its options, and the
+// session's text and threads (-j), or leaves the start interactive (the old
+// reading of a line without options). -1 after the message
+// "\n Nie rozumiem parametrów !" for a line with options that it cannot read.
+int wsadowy(Sesja& s, int argc, char** argv);
 
 }  // namespace kep

@@ -18,7 +18,9 @@
 #include "dictionary/working_table.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
+#include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/session.h"
 #include "shell/token_filter.h"
 
 #ifndef KEP99_VERSION
@@ -26,14 +28,6 @@
 #endif
 
 namespace kep {
-
-int DALEJ;
-int batchpom;
-char cakey[10];
-char mcakey[10];
-int DAL;
-const char* plikwsadowy;
-int koniecwejscia;
 
 namespace {
 
@@ -110,7 +104,6 @@ int ustawsciezki(const char* prefix) {
 }
 
 void poczatek() {
-  DALEJ = 1;
   nowyslow = 1;
   bezslow = 1;
   tylkowlasne = 1;
@@ -119,7 +112,6 @@ void poczatek() {
   sizofhas = 47;
   nowyplik = 0;
   koniecpracy = 0;
-  koniecwejscia = 0;
   sizofrekord = 112;
   pointfree = 0;
   slowfree = 0;
@@ -164,12 +156,20 @@ void printm1() {
   pisz("\n   / - koniec pracy\n");
 }
 
-void czytajmenu(const char* prompt, char* buf) {
-  pisz("%s", prompt);
-  if (!czytaj(buf, 10)) {
-    strcopy("/", buf, 10);
-    koniecwejscia = 1;
-  }
+const Menu& menuglowne() {
+  static constexpr Komenda kKomendy[] = {
+      {'?', [](Sesja&) { printm1(); }},
+      {'i', [](Sesja&) { miniinfo(); }},
+      {'b', menubazy},
+      {'a', menuanalizy},
+      {'/',
+       [](Sesja& s) {
+         if (!batch) pisz(" - moment ... \n");
+         s.DALEJ = 0;
+       }},
+  };
+  static constexpr Menu kMenu{"KEP99> ", kKomendy, 'a', &Sesja::DALEJ, &Sesja::cakey};
+  return kMenu;
 }
 
 int kep99(int argc, char** argv) {
@@ -185,7 +185,7 @@ int kep99(int argc, char** argv) {
     pisz("kep99 %s\n", KEP99_VERSION);
     return 0;
   }
-  DALEJ = 1;
+  Sesja sesja;
   const char* prefix = std::getenv("KEP");
   if (prefix == nullptr) prefix = "BAZA/";
   if (!ustawsciezki(prefix)) {
@@ -208,7 +208,7 @@ int kep99(int argc, char** argv) {
       pisz("\n Nie rozumiem parametrów !");
       return -1;
     }
-    if (wsadowy(argc, argv) != 0) return -1;
+    if (wsadowy(sesja, argc, argv) != 0) return -1;
   }
   if (!batch) {
     pisz("\033c");
@@ -219,32 +219,7 @@ int kep99(int argc, char** argv) {
     printm1();
   }
 
-  while (DALEJ == 1 && !koniecpracy) {
-    if (batch)
-      strcopy(batchpom == 0 ? "a" : "/", cakey);
-    else
-      czytajmenu("KEP99> ", cakey);
-    while (!wybor("?/aib", cakey[0])) czytajmenu("KEP99> ", cakey);
-    if (koniecpracy) break;
-    switch (cakey[0]) {
-      case '/':
-        if (!batch) pisz(" - moment ... \n");
-        DALEJ = 0;
-        break;
-      case '?':
-        printm1();
-        break;
-      case 'i':
-        miniinfo();
-        break;
-      case 'b':
-        menubazy();
-        break;
-      case 'a':
-        menuanalizy();
-        break;
-    }
-  }
+  obsluzmenu(sesja, menuglowne());
 
   // The one place where the program ends: whatever is still open is
   // closed, and the status goes to the caller.

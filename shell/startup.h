@@ -1,17 +1,11 @@
 // Start-up and the main menu of kep99: the paths from "KEP", the signal
 // handlers, the starting values, the command line, the banner and the main
-// loop with its batch keystrokes.
+// menu.
 #pragma once
 
 namespace kep {
 
-extern int DALEJ;      // 1 while the main loop runs
-extern int batchpom;   // batch progress: 1 once the text is analysed or the analyser cannot start
-extern char cakey[10]; // the last main-menu line
-extern char mcakey[10];  // the last line of the base or analyser menu
-extern int DAL;        // 1 while the base or analyser menu runs
-extern const char* plikwsadowy;  // batch mode: the text named on the command line, or null
-extern int koniecwejscia;  // 1 once a menu met the end of standard input
+struct Menu;
 
 // Fills the six path buffers from prefix; 0 when it does not fit them.
 int ustawsciezki(const char* prefix);
@@ -24,18 +18,16 @@ void wypiszznak(int sig);
 // Writes a progress dot when the alarm has rung since the last call.
 void kropka();
 void printm1();
-// Reads one menu line into buf (10 bytes) after writing prompt; at the end of
-// input buf becomes "/", so every menu ends as its "/" command does. After a
-// terminating signal buf is "/" too, with koniecpracy set: the menus then
-// return without acting on it.
-void czytajmenu(const char* prompt, char* buf);
-// 1 when c is one of the menu's command characters (never for NUL).
+// The main menu's table.
+const Menu& menuglowne();
+// 1 when c is one of the characters of klawisze (never for NUL).
 int wybor(const char* klawisze, char c);
 // Closes whichever of the dictionary, its backup, the record file and the
 // hash file are open, in that order, and clears their flags.
 void zamknijbaze();
-// The whole program; returns its exit status (0, or -1 when it ended for a
-// signal or a failure that ends it). The one place where it ends.
+// The whole program, over a session of its own; returns its exit status (0,
+// or -1 when it ended for a signal or a failure that ends it). The one place
+// where it ends.
 int kep99(int argc, char** argv);
 // The process's entry: standard output made unbuffered before any output,
 // then kep99.

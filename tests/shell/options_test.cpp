@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/state.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "tests/support/scratch.h"
 
@@ -99,18 +100,17 @@ TEST(OptionsTest, BatchLineSetsTheRun) {
   for (const auto& c : cases) {
     test::Scratch s;
     poczatek();
-    watkiwsadu = 1;
-    plikwsadowy = nullptr;
+    Sesja sesja;
     Argv a(c.words);
     SCOPED_TRACE(testing::PrintToString(c.words));
     test::Capture screen;
-    EXPECT_EQ(wsadowy(a.argc(), a.argv()), c.ret);
+    EXPECT_EQ(wsadowy(sesja, a.argc(), a.argv()), c.ret);
     EXPECT_EQ(screen.text(), c.said);
     EXPECT_EQ(batch, c.batch_);
     EXPECT_EQ(sspec, c.sspec_);
     EXPECT_EQ(tylkowlasne, c.tylkowlasne_);
-    EXPECT_EQ(watkiwsadu, c.watki);
-    EXPECT_EQ(plikwsadowy == nullptr ? "" : std::string(plikwsadowy), c.plik == nullptr ? "" : c.plik);
+    EXPECT_EQ(sesja.watkiwsadu, c.watki);
+    EXPECT_EQ(sesja.plikwsadowy == nullptr ? "" : std::string(sesja.plikwsadowy), c.plik == nullptr ? "" : c.plik);
   }
 }
 
