@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "base/record_store.h"
-#include "base/source_reader.h"
 #include "common/console.h"
+#include "common/fileops.h"
+#include "common/files.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -17,9 +18,11 @@
 
 namespace kep {
 
-int pointfree;
-
 namespace {
+
+constexpr std::size_t kBufor = 4096;  // records written at once
+constexpr int kOffNextkey = 12;
+constexpr int kOffMore = 16;
 
 bool wsrod(char c, const char* zbior) {
   for (const char* z = zbior; *z != '\0'; ++z)
@@ -39,80 +42,28 @@ void dopola(const char* src, int srccap, char* dst, int limit) {
   dst[n] = '\0';
 }
 
+// The mark that stands for a diacritic in example forms.
+bool isdiakryt(char c) { return c == '"'; }
+
 // A character of an example form: an ASCII letter, '~' or the diacritic mark.
 bool wformie(char c) { return jestlitera(static_cast<unsigned char>(c)) || c == '~' || isdiakryt(c); }
 
-// Derives the headword of the example form in FORM into fhaslowa: the form
-// less the ending (the key without its marker characters), less a closing
-// diacritic mark, followed by the headword pattern without its markers.
-void zrobhaslo() {
-  int keylen = wiersz.keylen;
+// Derives the headword of the example form forma of line w into haslo.
+void zrobhaslo(const Wiersz& w, const char (&forma)[kForma], char (&haslo)[kForma]) {
+  int keylen = w.keylen;
   if (keylen < 0) keylen = 0;
   if (keylen > 22) keylen = 22;
   int znaczniki = 0;
-  while (znaczniki < keylen && wsrod(wiersz.key[znaczniki], "\"(-C*.V")) ++znaczniki;
+  while (znaczniki < keylen && wsrod(w.key[znaczniki], "\"(-C*.V")) ++znaczniki;
   int koncowka = keylen - znaczniki;
-  int temat = static_cast<int>(dlugosc(FORM, kForma)) - koncowka;
+  int temat = static_cast<int>(dlugosc(forma, kForma)) - koncowka;
   if (temat < 0) temat = 0;
-  for (int i = 0; i < temat; ++i) fhaslowa[i] = FORM[i];
-  if (temat > 0 && fhaslowa[temat - 1] == '"') --temat;
-  fhaslowa[temat] = '\0';
+  for (int i = 0; i < temat; ++i) haslo[i] = forma[i];
+  if (temat > 0 && haslo[temat - 1] == '"') --temat;
+  haslo[temat] = '\0';
   int p = 0;
-  while (p < 21 && wiersz.lemma[p] != '\0' && wsrod(wiersz.lemma[p], "-C*.V")) ++p;
-  strappend(wiersz.lemma + p, fhaslowa);
-}
-
-// What the build knows of the records it wrote, so that linking a line
-// reads nothing back: the last run head of each hash slot, and the last
-// record of each key run by its key and shape. The records themselves are
-// written through a buffer of the latest ones; a link set in a record
-// already written goes to its one field in the file.
-struct Linki {
-  std::vector<std::int32_t> ogon;                        // last head of each slot's chain, -1 none
-  std::unordered_map<std::string, std::int32_t> runy;    // key and shape -> last record of its run
-  std::vector<unsigned char> bufor;                      // records from buforod on, not yet written
-  std::int32_t buforod = 0;
-};
-
-Linki linki;
-constexpr std::size_t kBufor = 4096;  // records written at once
-constexpr int kOffNextkey = 12;
-constexpr int kOffMore = 16;
-
-void wypiszbufor() {
-  if (linki.bufor.empty()) return;
-  const std::size_t n = linki.bufor.size();
-  std::size_t jest = 0;
-  while (jest < n) {
-    const ssize_t r = pwrite(fileno(Bazafile), linki.bufor.data() + jest, n - jest,
-                             static_cast<off_t>(linki.buforod) * kRekord + static_cast<off_t>(jest));
-    if (r <= 0) break;
-    jest += static_cast<std::size_t>(r);
-  }
-  if (jest != n) bladzapisu = 1;
-  linki.buforod += static_cast<std::int32_t>(n / kRekord);
-  linki.bufor.clear();
-}
-
-// Sets one 32-bit field of record n, written or still in the buffer.
-void ustawpole(std::int32_t n, int off, std::int32_t v) {
-  unsigned char b[4];
-  const std::uint32_t u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
-  if (n >= linki.buforod) {
-    std::memcpy(linki.bufor.data() + static_cast<std::size_t>(n - linki.buforod) * kRekord + off, b, 4);
-    return;
-  }
-  if (pwrite(fileno(Bazafile), b, 4, static_cast<off_t>(n) * kRekord + off) != 4) bladzapisu = 1;
-}
-
-// Writes the new record at pointfree.
-void dopisz() {
-  if (linki.bufor.size() >= kBufor * kRekord) wypiszbufor();
-  const std::size_t k = linki.bufor.size();
-  linki.bufor.resize(k + kRekord);
-  kodujrekord(rekord, linki.bufor.data() + k);
-  ++pointfree;
+  while (p < 21 && w.lemma[p] != '\0' && wsrod(w.lemma[p], "-C*.V")) ++p;
+  strappend(w.lemma + p, haslo);
 }
 
 // The identity of a key run: the key as its head holds it, and its shape.
@@ -128,29 +79,22 @@ bool kluczrunu(const char* tekst, int typ, std::string& k) {
   return true;
 }
 
-}  // namespace
-
-int isdiakryt(int c) { return c == '"' ? 1 : 0; }
-
-int nieto(int selector, const char*) {
-  if (selector == 1 && rekord.typ == 2) return 1;
-  if (selector == 0 && rekord.typ == 1) return 1;
-  for (int i = 0; i < static_cast<int>(sizeof wiersz.key); ++i) {
-    if (wiersz.key[i] != rekord.tekst[i]) return 1;
-    if (wiersz.key[i] == '\0') return 0;
-  }
-  return 1;  // a search key without its zero byte matches no record
+void zamknij(std::FILE*& f) {
+  if (f != nullptr) std::fclose(f);
+  f = nullptr;
 }
 
-int nastforma(int i) {
-  const char* rest = wiersz.rest;
-  const int koniec = static_cast<int>(sizeof wiersz.rest);
+}  // namespace
+
+int nastforma(const Wiersz& w, int i, char (&forma)[kForma], char (&haslo)[kForma]) {
+  const char* rest = w.rest;
+  const int koniec = static_cast<int>(sizeof w.rest);
   int n = 0;
   if (i < 0 || i >= koniec) i = koniec;
   for (; i < koniec && rest[i] != '\0' && wformie(rest[i]); ++i)
-    if (n < kForma - 1) FORM[n++] = rest[i];
-  FORM[n] = '\0';
-  zrobhaslo();
+    if (n < kForma - 1) forma[n++] = rest[i];
+  forma[n] = '\0';
+  zrobhaslo(w, forma, haslo);
 
   if (i >= koniec || rest[i] == '\0') return -1;
   if (rest[i] == '(')
@@ -164,93 +108,9 @@ int nastforma(int i) {
   return i;
 }
 
-void wpiszopis() {
-  rekord.typ = typ1 == 1 ? 1 : 2;
-  rekord.special = 0;
-  dopola(wiersz.key, sizeof wiersz.key, rekord.key(), kPoleKey);
-  dopola(wiersz.desc, sizeof wiersz.desc, rekord.desc(), kPoleDesc);
-  dopola(wiersz.lemma, sizeof wiersz.lemma, rekord.lemma(), kPoleLemma);
-  if (typ1 != 1) {
-    dopola(wiersz.sub, sizeof wiersz.sub, rekord.sub(), 21);
-    return;
-  }
-  FORM[0] = '\0';
-  for (int i = wiersz.rest[0] != '\0' ? 0 : -1; i >= 0;) {
-    i = nastforma(i);
-    if (bezslow == 0) doslownika();
-  }
-}
-
-void dozbioru() {
-  const int h = hash(wiersz.key);
-  std::string k;
-  if (kluczrunu(wiersz.key, typ1 == 1 ? 1 : 2, k)) {
-    const auto r = linki.runy.find(k);
-    if (r != linki.runy.end()) {
-      // A record joins its run only right after the run's last record;
-      // anywhere else it would be written where no walk reaches it.
-      if (r->second != pointfree - 1) {
-        pisz("\nWiersz %d: klucz %s nie stoi przy swoich wierszach - pomijam\n", Nrlinii, wiersz.key);
-        return;
-      }
-      ustawpole(r->second, kOffMore, 1);
-      r->second = pointfree;
-      rekordini();
-      wpiszopis();
-      dopisz();
-      return;
-    }
-  }
-  // A new run head, at the end of its slot's chain.
-  if (linki.ogon[h] != -1) ustawpole(linki.ogon[h], kOffNextkey, pointfree);
-  rekordini();
-  rekord.first = 1;
-  wpiszopis();
-  if (linki.ogon[h] == -1) hashtable[h] = pointfree;
-  linki.ogon[h] = pointfree;
-  if (kluczrunu(rekord.tekst, rekord.typ, k)) linki.runy.emplace(std::move(k), pointfree);
-  dopisz();
-}
-
-void budowa() {
-  rekordini();
-  for (std::int32_t& slot : hashtable) slot = -1;
-  pointfree = 0;
-  Nrlinii = 0;
-  bladzapisu = 0;
-  linki.ogon.assign(kSloty, -1);
-  linki.runy.clear();
-  linki.bufor.clear();
-  linki.buforod = 0;
-  while (inchar != -1 && sygnal == 0) {
-    getwers();
-    if (inchar == -1 && dluglinii == 0) break;
-    switch (jestok()) {
-      case 1:
-        werscopy();
-        dozbioru();
-        break;
-      case -1:
-        pisz("\nWiersz %d jest specjalny - pomijam\n", Nrlinii);
-        break;
-      default:
-        pisz("\nUsterka w budowie wiersza %d ", Nrlinii);
-        pisz("%s\n", wers);
-        break;
-    }
-  }
-  wypiszbufor();
-  linki.runy = {};
-  // Records that did not reach the file leave a base that the analysis
-  // cannot trust: the build says so rather than end as if all was well.
-  if (bladzapisu) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziebaza);
-}
-
-void doslownika() {
-  // The description up to its first blank, "(" or "!" after the first
-  // character, cut to what opis holds.
-  const char* d = wiersz.desc;
-  const int cap = sizeof wiersz.desc;
+void opislinii(const Wiersz& w, char (&opis)[kOpis]) {
+  const char* d = w.desc;
+  const int cap = sizeof w.desc;
   int n = 0;
   if (d[0] != '\0') {
     opis[n++] = d[0];
@@ -261,15 +121,204 @@ void doslownika() {
     }
   }
   opis[n] = '\0';
+}
 
-  if (FORM[0] != '\0' && rekord.typ == 1) {
-    const bool wlasne = wiersz.lemma[0] == '\0' || wiersz.lemma[0] == '*';
-    dosl(wlasne ? FORM : fhaslowa, opis);
+void doslownika(const Wiersz& w, int typ, const char* forma, const char* haslo) {
+  if (forma[0] != '\0' && typ == 1) {
+    char opis[kOpis];
+    opislinii(w, opis);
+    const bool wlasne = w.lemma[0] == '\0' || w.lemma[0] == '*';
+    dosl(wlasne ? forma : haslo, opis);
   }
   if (slowfree >= kTablica) {
     mergesl();
     if (!changeslow()) bezslow = 1;
   }
+}
+
+Budowa::Budowa(Uwagi uwagi) : hashtable_(kSloty, -1), ogon_(kSloty, -1) {
+  czytnik_.uwagi = std::move(uwagi);
+  rekordini(rekord_);
+}
+
+Budowa::~Budowa() {
+  zamknij(czytnik_.plik);
+  zamknij(rekordy_);
+  zamknij(hash_);
+}
+
+Status Budowa::otworzzrodlo(const char* sciezka) {
+  zamknij(czytnik_.plik);
+  errno = 0;
+  czytnik_.plik = zwykly(sciezka) ? std::fopen(sciezka, "r") : nullptr;
+  if (czytnik_.plik == nullptr) return Status(Kod::not_found, tekstf("\nbrak zbioru %s\n", sciezka), errno);
+  return {};
+}
+
+Status Budowa::otworzrekordy(const char* nazwa, const std::string& nowy) {
+  zamknij(rekordy_);
+  nazwa_ = nazwa;
+  nowy_ = nowy;
+  int blad = 0;
+  if (!niezwykly(nazwa)) {
+    rekordy_ = std::fopen(nowy.c_str(), "w+");
+    if (rekordy_ == nullptr) blad = errno;
+  }
+  if (rekordy_ == nullptr)
+    return Status(Kod::io_error, tekstf("\nnie moge otworzyc zbioru %s do pisania.", nazwa), blad);
+  return {};
+}
+
+Status Budowa::czytaj() {
+  Czytnik& c = czytnik_;
+  while (c.inchar != -1 && sygnal == 0) {
+    c.getwers();
+    if (c.inchar == -1 && c.dluglinii == 0) break;
+    switch (c.jestok()) {
+      case 1:
+        c.werscopy();
+        dozbioru();
+        break;
+      case -1:
+        c.uwaga(tekstf("\nWiersz %d jest specjalny - pomijam\n", c.Nrlinii));
+        break;
+      default:
+        c.uwaga(tekstf("\nUsterka w budowie wiersza %d %s\n", c.Nrlinii, c.wers));
+        break;
+    }
+  }
+  wypiszbufor();
+  runy_ = {};
+  // Records that did not reach the file leave a base that the analysis
+  // cannot trust: the build says so rather than end as if all was well.
+  if (bladzapisu_) return niepelna(nazwa_.c_str(), errnozapisu_);
+  return {};
+}
+
+Status Budowa::przemianuj() {
+  if (fo_przemianuj(nowy_.c_str(), nazwa_.c_str()) == 1) return {};
+  const int blad = errno;
+  fo_usun(nowy_.c_str());
+  return niepelna(nazwa_.c_str(), blad);
+}
+
+Status Budowa::otworzhash(const char* sciezka) {
+  zamknij(hash_);
+  nazwahash_ = sciezka;
+  int blad = 0;
+  if (!niezwykly(sciezka)) {
+    hash_ = std::fopen(sciezka, "w");
+    if (hash_ == nullptr) blad = errno;
+  }
+  if (hash_ == nullptr) return Status(Kod::io_error, tekstf("nie moge otworzyc zbioru %s do pisania\n", sciezka), blad);
+  return {};
+}
+
+Status Budowa::zapiszhash() { return kep::zapiszhash(hash_, hashtable_.data(), nazwahash_.c_str()); }
+
+void Budowa::zlezapisane(int blad) {
+  if (!bladzapisu_) errnozapisu_ = blad;
+  bladzapisu_ = true;
+}
+
+void Budowa::wypiszbufor() {
+  if (bufor_.empty()) return;
+  const std::size_t n = bufor_.size();
+  std::size_t jest = 0;
+  int blad = 0;
+  while (jest < n && rekordy_ != nullptr) {
+    const ssize_t r = pwrite(fileno(rekordy_), bufor_.data() + jest, n - jest,
+                             static_cast<off_t>(buforod_) * kRekord + static_cast<off_t>(jest));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      blad = r < 0 ? errno : 0;
+      break;
+    }
+    jest += static_cast<std::size_t>(r);
+  }
+  if (jest != n) zlezapisane(blad);
+  buforod_ += static_cast<std::int32_t>(n / kRekord);
+  bufor_.clear();
+}
+
+// Sets one 32-bit field of record n, written or still in the buffer.
+void Budowa::ustawpole(std::int32_t n, int off, std::int32_t v) {
+  unsigned char b[4];
+  const std::uint32_t u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+  if (n >= buforod_) {
+    std::memcpy(bufor_.data() + static_cast<std::size_t>(n - buforod_) * kRekord + off, b, 4);
+    return;
+  }
+  ssize_t r;
+  do r = rekordy_ != nullptr ? pwrite(fileno(rekordy_), b, 4, static_cast<off_t>(n) * kRekord + off) : -1;
+  while (r < 0 && errno == EINTR);
+  if (r != 4) zlezapisane(r < 0 && rekordy_ != nullptr ? errno : 0);
+}
+
+// Writes the new record at pointfree.
+void Budowa::dopisz() {
+  if (bufor_.size() >= kBufor * kRekord) wypiszbufor();
+  const std::size_t k = bufor_.size();
+  bufor_.resize(k + kRekord);
+  kodujrekord(rekord_, bufor_.data() + k);
+  ++pointfree_;
+}
+
+// Fills the record from the line just split; for a final line derives the
+// headword of every example form in rest and hands each pair to the
+// dictionary while dictionary writing is on.
+void Budowa::wpiszopis() {
+  const Wiersz& w = czytnik_.wiersz;
+  const int typ1 = czytnik_.typ1;
+  rekord_.typ = typ1 == 1 ? 1 : 2;
+  rekord_.special = 0;
+  dopola(w.key, sizeof w.key, rekord_.key(), kPoleKey);
+  dopola(w.desc, sizeof w.desc, rekord_.desc(), kPoleDesc);
+  dopola(w.lemma, sizeof w.lemma, rekord_.lemma(), kPoleLemma);
+  if (typ1 != 1) {
+    dopola(w.sub, sizeof w.sub, rekord_.sub(), 21);
+    return;
+  }
+  forma_[0] = '\0';
+  for (int i = w.rest[0] != '\0' ? 0 : -1; i >= 0;) {
+    i = nastforma(w, i, forma_, haslo_);
+    if (bezslow == 0) doslownika(w, rekord_.typ, forma_, haslo_);
+  }
+}
+
+// Stores the line just split as a new record and links it.
+void Budowa::dozbioru() {
+  const Wiersz& w = czytnik_.wiersz;
+  const int h = hash(w.key);
+  std::string k;
+  if (kluczrunu(w.key, czytnik_.typ1 == 1 ? 1 : 2, k)) {
+    const auto r = runy_.find(k);
+    if (r != runy_.end()) {
+      // A record joins its run only right after the run's last record;
+      // anywhere else it would be written where no walk reaches it.
+      if (r->second != pointfree_ - 1) {
+        czytnik_.uwaga(
+            tekstf("\nWiersz %d: klucz %s nie stoi przy swoich wierszach - pomijam\n", czytnik_.Nrlinii, w.key));
+        return;
+      }
+      ustawpole(r->second, kOffMore, 1);
+      r->second = pointfree_;
+      rekordini(rekord_);
+      wpiszopis();
+      dopisz();
+      return;
+    }
+  }
+  // A new run head, at the end of its slot's chain.
+  if (ogon_[h] != -1) ustawpole(ogon_[h], kOffNextkey, pointfree_);
+  rekordini(rekord_);
+  rekord_.first = 1;
+  wpiszopis();
+  if (ogon_[h] == -1) hashtable_[h] = pointfree_;
+  ogon_[h] = pointfree_;
+  if (kluczrunu(rekord_.tekst, rekord_.typ, k)) runy_.emplace(std::move(k), pointfree_);
+  dopisz();
 }
 
 }  // namespace kep

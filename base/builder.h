@@ -10,36 +10,114 @@
 // record is the last record written.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/record_store.h"
+#include "base/source_reader.h"
+#include "common/state.h"
+#include "common/status.h"
+
 namespace kep {
 
-extern int pointfree;  // number of the next free record: records written so far
+// One build of the base: its source, its new record file and hash file,
+// the reader's line state, the record under construction, the index and the
+// links of the records written so far, and its write error. The steps run
+// in the order declared; each failure comes back as a status whose message
+// is the text the console shows for it, and the notices of the line loop
+// go to the Uwagi given, in the order they arise. Nothing here writes to
+// the console, and the files are closed with the object.
+class Budowa {
+ public:
+  explicit Budowa(Uwagi uwagi = {});
+  ~Budowa();
+  Budowa(const Budowa&) = delete;
+  Budowa& operator=(const Budowa&) = delete;
 
-// Stores the line in wiersz (shape in typ1) as a new record and links it.
-void dozbioru();
-// Fills rekord from wiersz and typ1; for a final line derives the headword of
-// every example form in rest and calls doslownika while bezslow is 0.
-void wpiszopis();
-// 1 when rekord is not the record sought for the line in wiersz, 0 when it
-// is. selector: typ1 (1 or 0) from the builder, -1 from the record matching.
-int nieto(int selector, const char* desc);
-// 1 for '"', the mark that stands for a diacritic in example forms.
-int isdiakryt(int c);
-// One step of the walk over wiersz.rest: takes the example form that starts
-// at position i into FORM (cut to 30 characters; the rest of that form is
-// passed over), derives its headword into fhaslowa, and returns the position
-// of the next form, or -1 when rest ends after this one.
-int nastforma(int i);
-// The line loop of a build over Infile, from a fresh record buffer, an empty
-// hash index, record 0 and line 0: each accepted line is stored by
-// dozbioru; special and malformed lines are reported with their line
-// number and skipped; records that could not be written are reported at
-// the end. Bazafile must be open with "w+" and inchar not -1.
-void budowa();
+  // Opens the base source. not_found, "\nbrak zbioru SCIEZKA\n", when it is
+  // not a regular file that can be read.
+  Status otworzzrodlo(const char* sciezka);
+  // Opens the record file: the records go to the new file nowy (created or
+  // emptied), which takes the name nazwa in przemianuj, so that whoever
+  // holds the old file keeps reading it whole. io_error, "\nnie moge
+  // otworzyc zbioru NAZWA do pisania.", when nazwa names something that is
+  // not a regular file or nowy cannot be created.
+  Status otworzrekordy(const char* nazwa, const std::string& nowy);
+  // The line loop over the source, until its end or a terminating signal:
+  // each accepted line is stored as a record and linked; a special,
+  // malformed or misplaced line is skipped with a notice that gives its
+  // line number. niepelna(nazwa) when records did not all reach the file.
+  Status czytaj();
+  // Gives the new record file its name; when that fails, removes it and
+  // returns niepelna(nazwa).
+  Status przemianuj();
+  // Opens the hash file for writing. io_error, "nie moge otworzyc zbioru
+  // SCIEZKA do pisania\n", when it names something that is not a regular
+  // file or cannot be created.
+  Status otworzhash(const char* sciezka);
+  // Writes the index built into the hash file (zapiszhash).
+  Status zapiszhash();
 
-// From the builder: the pair of the current example form (FORM, fhaslowa,
-// wiersz, rekord.typ); merges and rotates when the table is full. A rotation
-// that fails turns dictionary writing off (bezslow = 1) for the rest of the
+  std::int32_t ile() const { return pointfree_; }                          // records written
+  const std::vector<std::int32_t>& tablica() const { return hashtable_; }  // the index, kSloty slots
+
+ private:
+  void dozbioru();
+  void wpiszopis();
+  void dopisz();
+  void wypiszbufor();
+  void ustawpole(std::int32_t n, int off, std::int32_t v);
+  void zlezapisane(int blad);
+
+  Czytnik czytnik_;
+  std::FILE* rekordy_ = nullptr;  // the new record file
+  std::FILE* hash_ = nullptr;     // the hash file
+  std::string nazwa_;             // the record file's name
+  std::string nowy_;              // the new record file, until przemianuj
+  std::string nazwahash_;
+
+  Rekord rekord_{};                    // the record under construction
+  std::vector<std::int32_t> hashtable_;  // the index: -1 empty, else the first run head of the slot
+  std::int32_t pointfree_ = 0;         // number of the next free record: records written so far
+  bool bladzapisu_ = false;            // a record write did not go through whole
+  int errnozapisu_ = 0;                // the errno of the first such write, 0 when none said why
+  char forma_[kForma] = "";            // the current example form
+  char haslo_[kForma] = "";            // the headword derived for it
+
+  // What the build knows of the records it wrote, so that linking a line
+  // reads nothing back: the last run head of each hash slot, and the last
+  // record of each key run by its key and shape. The records themselves are
+  // written through a buffer of the latest ones; a link set in a record
+  // already written goes to its one field in the file.
+  std::vector<std::int32_t> ogon_;                      // last head of each slot's chain, -1 none
+  std::unordered_map<std::string, std::int32_t> runy_;  // key and shape -> last record of its run
+  std::vector<unsigned char> bufor_;                    // records from buforod_ on, not yet written
+  std::int32_t buforod_ = 0;
+};
+
+// One step of the walk over w.rest: takes the example form that starts at
+// position i into forma (cut to 30 characters; the rest of that form is
+// passed over), derives its headword into haslo, and returns the position
+// of the next form, or -1 when rest ends after this one. The headword is
+// the form less the ending (the key without its marker characters), less a
+// closing diacritic mark '"', followed by the headword pattern without its
+// markers.
+int nastforma(const Wiersz& w, int i, char (&forma)[kForma], char (&haslo)[kForma]);
+
+// The description code of the line w into opis: its description up to the
+// first blank, "(" or "!" after the first character, cut to 21 characters.
+void opislinii(const Wiersz& w, char (&opis)[kOpis]);
+
+// Hands the pair of the example form forma of line w (a record of shape
+// typ, 1 final) to the working table: the form itself when the line's
+// headword pattern is empty or begins with '*', else its headword haslo,
+// with the line's description code; nothing for an empty form or a
+// derivation. Merges and rotates when the table is full; a rotation that
+// fails turns dictionary writing off (bezslow = 1) for the rest of the
 // build.
-void doslownika();
+void doslownika(const Wiersz& w, int typ, const char* forma, const char* haslo);
 
 }  // namespace kep

@@ -6,22 +6,21 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "common/console.h"
 #include "common/files.h"
 #include "common/state.h"
+#include "common/text.h"
 
 namespace kep {
 
-Rekord rekord;
 std::int32_t hashtable[kSloty];
 std::FILE* Bazafile;
 int Bazafil;
 std::FILE* hashfile;
 int hashfil;
-int sizofrekord;
-int bladzapisu;
 
 namespace {
 
@@ -95,33 +94,13 @@ void dekodujrekord(const unsigned char* b, Rekord& r) {
   r.tekst[kTekst - 1] = '\0';
 }
 
-void rekordini() {
-  rekord.first = 0;
-  rekord.special = 0;
-  rekord.nextkey = 0;
-  rekord.more = 0;
-  rekord.spare = 0;
-  std::memset(rekord.tekst, ' ', kTekst - 2);
-}
-
-int wezrekord(int n) {
-  if (Bazafile == nullptr || n < 0) return 0;
-  unsigned char b[kRekord];
-  kodujrekord(rekord, b);
-  // A short read or a read past the end keeps what rekord held in the bytes
-  // not read.
-  ssize_t r = pread(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * sizofrekord);
-  if (r <= 0) return 0;
-  dekodujrekord(b, rekord);
-  return r == kRekord ? 1 : 0;
-}
-
-void wpiszrekord(int n) {
-  if (Bazafile == nullptr || n < 0) return;
-  unsigned char b[kRekord];
-  kodujrekord(rekord, b);
-  ssize_t r = pwrite(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * sizofrekord);
-  if (r != kRekord) bladzapisu = 1;
+void rekordini(Rekord& r) {
+  r.first = 0;
+  r.special = 0;
+  r.nextkey = 0;
+  r.more = 0;
+  r.spare = 0;
+  std::memset(r.tekst, ' ', kTekst - 2);
 }
 
 long ilerekordow() {
@@ -139,10 +118,18 @@ int hash(const char* s) {
   return static_cast<int>(h % kModul) + 1;
 }
 
-void zapiszhash(std::FILE* f) {
-  for (int i = 0; i < kSloty; ++i) std::fprintf(f, "\n%ld", static_cast<long>(hashtable[i]));
-  std::fprintf(f, "\n%ld", 0L);
-  if (std::fflush(f) != 0 || std::ferror(f)) pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziehash);
+Status zapiszhash(std::FILE* f, const std::int32_t* tablica, const char* nazwa) {
+  int blad = 0;
+  for (int i = 0; i < kSloty; ++i)
+    if (std::fprintf(f, "\n%ld", static_cast<long>(tablica[i])) < 0 && blad == 0) blad = errno;
+  if (std::fprintf(f, "\n%ld", 0L) < 0 && blad == 0) blad = errno;
+  if (std::fflush(f) != 0 && blad == 0) blad = errno;
+  if (blad != 0 || std::ferror(f)) return niepelna(nazwa, blad);
+  return {};
+}
+
+Status niepelna(const char* nazwa, int blad) {
+  return Status(Kod::io_error, tekstf("\nBłąd zapisu zbioru %s - baza niepełna\n", nazwa), blad);
 }
 
 int czytajhash(std::FILE* f, long nrec, std::int32_t (&hash)[kSloty]) {

@@ -39,6 +39,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/status.h"
+
 namespace kep {
 
 constexpr int kPoleKey = 22;
@@ -84,34 +86,30 @@ void dekodujrekord(const unsigned char* bajty, Rekord& r);
 constexpr int kSloty = 32679;   // slots of the hash index
 constexpr int kModul = 32678;   // hash values run from 1 to kModul
 
-extern Rekord rekord;                      // the single record buffer: every read lands here
+// The state of the base opened for an analysis.
 extern std::int32_t hashtable[kSloty];     // the hash index: -1 empty, else a record number
 extern std::FILE* Bazafile;                // the record file
 extern int Bazafil;                        // 1 while Bazafile is open
 extern std::FILE* hashfile;                // the hash file
-extern int hashfil;                        // 1 once the index is loaded (or written) and hashfile open
-extern int sizofrekord;                    // record size, 112
-extern int bladzapisu;                     // 1 once a record write failed (a full disk); a build clears it
+extern int hashfil;                        // 1 once the index is loaded and hashfile open
 
-// Prepares rekord: the five counters 0, the text fields blanks; typ and the
-// last two bytes of sub are left as they are.
-void rekordini();
-// Reads record n of Bazafile into rekord by a positioned read; a read at or
-// past the end of the file leaves rekord as it was. 1 when the whole record
-// was read, else 0.
-int wezrekord(int n);
-// Writes rekord as record n of Bazafile by a positioned write; a write that
-// does not go through whole sets bladzapisu.
-void wpiszrekord(int n);
+// Prepares r: the five counters 0, the text fields blanks; typ and the last
+// two bytes of sub are left as they are.
+void rekordini(Rekord& r);
 // Number of whole records in Bazafile (0 when it is not open).
 long ilerekordow();
 
 // Slot of a key, 1 to 32678; the key's last character does not enter it.
 int hash(const char* s);
 
-// Writes hashtable to f, the hash file, in the hash-file format; when not
-// all of it reaches the file (a full disk), says so.
-void zapiszhash(std::FILE* f);
+// Writes the kSloty slots of tablica to f, the hash file named nazwa, in the
+// hash-file format. A file that does not get all of it (a full disk) is an
+// io_error, its message that of niepelna.
+Status zapiszhash(std::FILE* f, const std::int32_t* tablica, const char* nazwa);
+// The failure of a base file named nazwa that did not get all it should
+// hold: io_error, "\nBłąd zapisu zbioru NAZWA - baza niepełna\n", with the
+// errno of the failed call (0 when none said why).
+Status niepelna(const char* nazwa, int blad);
 // Reads the first 32679 numbers of a hash file into hashtable. Returns 1 when
 // all of them were read and each is -1 or the number of one of the nrec
 // records of the record file; 0 otherwise, hashtable left as it was.

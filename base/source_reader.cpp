@@ -1,20 +1,8 @@
 #include "base/source_reader.h"
 
-#include "common/console.h"
-#include "common/state.h"
+#include "common/text.h"
 
 namespace kep {
-
-Wiersz wiersz;
-char line[kLine];
-int inchar;
-int dluglinii;
-int Nrlinii;
-char wers[kWers];
-int k;
-int typ1;
-int typs;
-int zadlugi;
 
 namespace {
 
@@ -22,10 +10,10 @@ namespace {
 // that closes it (getline keeps a '/' only as the last character of a line).
 bool koniecwersu(char c) { return c == '\0' || c == '/'; }
 
-// Copies a field of wers from position *p into dst: at most limit
-// characters, ending before any character of stops or at the end of the
-// line. Returns the number of characters taken.
-int pole(int* p, char* dst, int limit, const char* stops) {
+// Copies a field of the logical line wers from position *p into dst: at
+// most limit characters, ending before any character of stops or at the end
+// of the line. Returns the number of characters taken.
+int pole(const char* wers, int* p, char* dst, int limit, const char* stops) {
   int n = 0;
   while (n < limit && *p < kWers && !koniecwersu(wers[*p])) {
     bool stop = false;
@@ -39,13 +27,14 @@ int pole(int* p, char* dst, int limit, const char* stops) {
 
 // Passes over the character that ended a field (its separator, or the
 // character at which the limit stopped it), never over the end of the line.
-void pomin(int* p) {
+void pomin(const char* wers, int* p) {
   if (*p < kWers && wers[*p] != '\0') ++*p;
 }
 
 }  // namespace
 
-int getline(std::FILE* f) {
+int Czytnik::getline() {
+  std::FILE* const f = plik;
   int n = 0;
   if (f == nullptr) {
     inchar = -1;
@@ -70,13 +59,13 @@ int getline(std::FILE* f) {
     ++Nrlinii;
     return n;
   }
-  pisz("Zbyt maly bufor: %d \n", Nrlinii);
+  uwaga(tekstf("Zbyt maly bufor: %d \n", Nrlinii));
   return n;
 }
 
-int emptyline() { return line[0] != ';' ? 1 : 0; }
+int Czytnik::emptyline() const { return line[0] != ';' ? 1 : 0; }
 
-void copy() {
+void Czytnik::copy() {
   if (k < 0) k = 0;
   if (k > kWers - 1) k = kWers - 1;
   for (int i = 0; i < kLine && line[i] != '\0'; ++i) {
@@ -89,13 +78,13 @@ void copy() {
   wers[k] = '\0';
 }
 
-void getwers() {
+void Czytnik::getwers() {
   zadlugi = 0;
   k = 0;
-  dluglinii = getline(Infile);
+  dluglinii = getline();
   if (dluglinii == 0 && inchar == -1) return;
   while (emptyline()) {
-    dluglinii = getline(Infile);
+    dluglinii = getline();
     if (inchar == -1) break;
   }
   while (!(inchar == -1 && dluglinii == 0)) {
@@ -103,11 +92,11 @@ void getwers() {
     // The closing '/' is looked for in the physical line, so that a logical
     // line too long for wers is still read on to its end.
     if (dluglinii > 0 && dluglinii < kLine && line[dluglinii - 1] == '/') return;
-    dluglinii = getline(Infile);
+    dluglinii = getline();
   }
 }
 
-int jestok() {
+int Czytnik::jestok() {
   typ1 = 1;
   typs = 0;
   if (zadlugi) return 0;
@@ -135,16 +124,20 @@ int jestok() {
   return 0;
 }
 
-void werscopy() {
+void Czytnik::werscopy() {
   int p = 1;  // past the opening ';'
-  wiersz.keylen = pole(&p, wiersz.key, 22, ";>");
-  pomin(&p);
-  wiersz.desclen = pole(&p, wiersz.desc, 22, ";>");
-  pomin(&p);
-  wiersz.lemmalen = pole(&p, wiersz.lemma, 21, ";>");
-  pomin(&p);
-  if (typ1 == 0) wiersz.sublen = pole(&p, wiersz.sub, 21, ">");
-  wiersz.restlen = pole(&p, wiersz.rest, 220, "");
+  wiersz.keylen = pole(wers, &p, wiersz.key, 22, ";>");
+  pomin(wers, &p);
+  wiersz.desclen = pole(wers, &p, wiersz.desc, 22, ";>");
+  pomin(wers, &p);
+  wiersz.lemmalen = pole(wers, &p, wiersz.lemma, 21, ";>");
+  pomin(wers, &p);
+  if (typ1 == 0) wiersz.sublen = pole(wers, &p, wiersz.sub, 21, ">");
+  wiersz.restlen = pole(wers, &p, wiersz.rest, 220, "");
+}
+
+void Czytnik::uwaga(const std::string& tekst) const {
+  if (uwagi) uwagi(tekst);
 }
 
 }  // namespace kep

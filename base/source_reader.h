@@ -13,13 +13,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace kep {
 
 constexpr int kLine = 302;  // a physical line: at most 301 characters
 constexpr int kWers = 291;  // a logical line: at most 290 characters
 
-// One parsed logical line. During an analysis key holds the search key.
+// One parsed logical line.
 struct Wiersz {
   std::int32_t keylen;
   std::int32_t desclen;
@@ -33,31 +35,46 @@ struct Wiersz {
   char rest[222];  // the rest of the line, at most 220 characters
 };
 
-extern Wiersz wiersz;      // the line split last, or the current search key
-extern char line[kLine];   // the current physical line
-extern int inchar;         // the last value read from the source, -1 at its end
-extern int dluglinii;      // length of the last physical line read by getwers
-extern int Nrlinii;        // physical lines completed since the build began
-extern char wers[kWers];   // the current logical line
-extern int k;              // fill position in wers
-extern int typ1;           // 1 final line, 0 derivation line (set by jestok)
-extern int typs;           // 1 when jestok found the line special
-extern int zadlugi;        // 1 when the current logical line did not fit wers
+// Where a build sends the notices it makes on its way (a skipped line, an
+// overlong physical line): each is the text the console shows, ISO-8859-2,
+// handed over at the moment it arises. Null: the notices are dropped.
+using Uwagi = std::function<void(const std::string&)>;
 
-// Reads one physical line of f into line; returns its length and raises
-// Nrlinii, or after an overlong line writes "Zbyt maly bufor: %d \n" and
-// returns a non-zero value without raising Nrlinii.
-int getline(std::FILE* f);
-// 1 when line does not begin with ';'.
-int emptyline();
-// Appends line to wers at k; what does not fit wers marks the line overlong.
-void copy();
-// Assembles the next logical line of Infile in wers.
-void getwers();
-// Classifies wers: 1 accepted (typ1 gives the shape), -1 special, 0 malformed
-// (an overlong line counts as malformed).
-int jestok();
-// Splits wers into wiersz according to typ1.
-void werscopy();
+// The line state of one reading of a base source. The stream is not owned.
+struct Czytnik {
+  std::FILE* plik = nullptr;  // the source; null reads as a source at its end
+  Uwagi uwagi;
+
+  Wiersz wiersz{};        // the line split last
+  char line[kLine] = "";  // the current physical line
+  int inchar = ' ';       // the last value read from the source, -1 at its end
+  int dluglinii = 0;      // length of the last physical line read by getwers
+  int Nrlinii = 0;        // physical lines completed since the reading began
+  char wers[kWers] = "";  // the current logical line
+  int k = 0;              // fill position in wers
+  int typ1 = 1;           // 1 final line, 0 derivation line (set by jestok)
+  int typs = 0;           // 1 when jestok found the line special
+  int zadlugi = 0;        // 1 when the current logical line did not fit wers
+
+  // Reads one physical line of plik into line; returns its length and
+  // raises Nrlinii, or after an overlong line gives the notice
+  // "Zbyt maly bufor: %d \n" and returns a non-zero value without raising
+  // Nrlinii.
+  int getline();
+  // 1 when line does not begin with ';'.
+  int emptyline() const;
+  // Appends line to wers at k; what does not fit wers marks the line overlong.
+  void copy();
+  // Assembles the next logical line of plik in wers.
+  void getwers();
+  // Classifies wers: 1 accepted (typ1 gives the shape), -1 special, 0
+  // malformed (an overlong line counts as malformed).
+  int jestok();
+  // Splits wers into wiersz according to typ1.
+  void werscopy();
+
+  // Hands a notice to uwagi.
+  void uwaga(const std::string& tekst) const;
+};
 
 }  // namespace kep

@@ -1,11 +1,11 @@
 // The session's state, which the shell owns and the subsystems it calls
 // read: the file paths fixed at start-up, the option switches, the streams
 // of the text under analysis and of the results files, the word read last,
-// and the working strings of a base build (example form, headword,
-// description code). An analysis keeps its own working state in its
-// Analiza (analysis/analysis.h) and reads none of this. Starting values are
-// given at start-up by the shell (kep::poczatek), in their documented
-// order.
+// and the working strings of the lookup on the dictionary file. A base
+// build keeps its working state in its Budowa (base/builder.h); an analysis
+// keeps its own in its Analiza (analysis/analysis.h) and reads none of
+// this. Starting values are given at start-up by the shell
+// (kep::poczatek), in their documented order.
 #pragma once
 
 #include <cstdio>
@@ -32,8 +32,8 @@ extern int tylkowlasne;  // 1: proposals off, only confirmed interpretations are
 extern int sspec;        // 1: special endings are cut off before analysis
 extern int filtrowac;    // 1: interpretations are filtered by the note "1"
 
-// Streams. Infile is the text under analysis during "f", the base source
-// during a build; Infi is 1 while a text file is being analysed.
+// Streams. Infile is the text under analysis during "f"; Infi is 1 while a
+// text file is being analysed.
 extern std::FILE* Infile;
 extern int Infi;
 extern std::FILE* wynfile;   // results file "wyniki.kep"
@@ -43,10 +43,9 @@ extern std::FILE* brakfile;  // unrecognised-forms file "brak$$$.kep"
 extern char INFORM[kForma];    // the word read last, lowercased, letters only
 extern char nawias[kNawias];   // the bracketed note read with it
 
-// Working strings of a base build, and of the lookup on the dictionary
-// file (czywslowniku).
-extern char FORM[kForma];      // an example form
-extern char fhaslowa[kForma];  // the headword built for it
-extern char opis[kOpis];       // the description code of its line
+// Working strings of the lookup on the dictionary file (czywslowniku).
+extern char FORM[kForma];      // a form
+extern char fhaslowa[kForma];  // its headword
+extern char opis[kOpis];       // its description code
 
 }  // namespace kep

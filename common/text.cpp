@@ -1,5 +1,8 @@
 #include "common/text.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace kep {
 
 void strcopy(const char* src, char* dst, std::size_t cap) {
@@ -23,6 +26,26 @@ std::size_t dlugosc(const char* s, std::size_t cap) {
 
 int jestlitera(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string tekstf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list znowu;
+  va_copy(znowu, ap);
+  char buf[512];
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  std::string t;
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
+    t.assign(buf, static_cast<std::size_t>(n));
+  } else if (n > 0) {
+    t.assign(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(t.data(), t.size(), fmt, znowu);
+    t.resize(static_cast<std::size_t>(n));
+  }
+  va_end(znowu);
+  return t;
 }
 
 }  // namespace kep

@@ -15,9 +15,7 @@
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
 #include "analysis/special_endings.h"
-#include "base/builder.h"
 #include "base/record_store.h"
-#include "base/source_reader.h"
 #include "common/console.h"
 #include "common/state.h"
 #include "dictionary/collation.h"
@@ -143,15 +141,9 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   klawiatura = klaw;
 
   // What a fresh process holds: zeros, then the starting values.
-  std::memset(&rekord, 0, sizeof rekord);
   std::memset(hashtable, 0, sizeof hashtable);
-  std::memset(&wiersz, 0, sizeof wiersz);
-  std::memset(line, 0, sizeof line);
-  std::memset(wers, 0, sizeof wers);
   std::memset(slowtable, 0, sizeof slowtable);
   std::memset(INFORM, 0, sizeof INFORM);
-  inchar = dluglinii = Nrlinii = k = typ1 = typs = zadlugi = 0;
-  bladzapisu = 0;
   slowcurrentsize = 0;
   modified = 0;
   Infi = 0;

@@ -10,13 +10,11 @@
 
 #include "analysis/special_endings.h"
 #include "base/builder.h"
-#include "base/record_store.h"
-#include "base/source_reader.h"
 #include "common/console.h"
-#include "common/fileops.h"
 #include "common/files.h"
 #include "common/lock.h"
 #include "common/state.h"
+#include "common/status.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
@@ -72,59 +70,68 @@ void infobaza() {
   if (size >= 0) slowcurrentsize = static_cast<std::int32_t>(size / kSlowRekord);
 }
 
-void budujbaze() {
-  Infile = zwykly(gdzieitok) ? std::fopen(gdzieitok, "r") : nullptr;
-  if (Infile == nullptr) {
-    pisz("\nbrak zbioru %s\n", gdzieitok);
-    return;
-  }
-  pisz("czytanie ze zbioru     : %s\n", gdzieitok);
-  // The build writes the base files and the dictionary: one writer at a
-  // time in the base directory.
-  if (zablokujbaze() != 1) {
-    std::fclose(Infile);
-    Infile = nullptr;
-    sprawdzsygnal();
-    return;
-  }
+namespace {
+
+// The console's text of a step of the build that failed; nothing for one
+// that went well.
+void piszstatus(const Status& s) {
+  if (!s.ok()) pisz("%s", s.latin2_message().c_str());
+}
+
+// The steps of one build after its source, with the base directory
+// locked: each step's progress line or failure, in the order they come.
+// False when the record file could not be opened and nothing was built.
+bool buduj(Budowa& b) {
   // The records go to a new file that takes the record file's name only
   // when the build ends: an analysis of another process that holds the old
   // file in memory keeps reading it whole.
-  const std::string nowa = std::string(katbaza) + "baza.tmp";
-  Bazafile = niezwykly(gdziebaza) ? nullptr : std::fopen(nowa.c_str(), "w+");
-  if (Bazafile == nullptr) {
-    pisz("\nnie moge otworzyc zbioru %s do pisania.", gdziebaza);
-    std::fclose(Infile);
-    Infile = nullptr;
-    odblokujbaze();
-    return;
+  Status s = b.otworzrekordy(gdziebaza, std::string(katbaza) + "baza.tmp");
+  if (!s) {
+    piszstatus(s);
+    return false;
   }
-  Bazafil = 1;
   pisz("pisanie do zbioru      : %s\n", gdziebaza);
   if (bezslow == 0) slowstart();
 
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
   // held and every pair merged so far; the program ends after that.
-  budowa();
-  inchar = ' ';
-  if (fo_przemianuj(nowa.c_str(), gdziebaza) != 1) {
-    pisz("\nBłąd zapisu zbioru %s - baza niepełna\n", gdziebaza);
-    fo_usun(nowa.c_str());
-  }
-
-  hashfile = niezwykly(gdziehash) ? nullptr : std::fopen(gdziehash, "w");
-  if (hashfile == nullptr) {
-    pisz("nie moge otworzyc zbioru %s do pisania\n", gdziehash);
+  piszstatus(b.czytaj());
+  piszstatus(b.przemianuj());
+  s = b.otworzhash(gdziehash);
+  if (!s) {
+    piszstatus(s);
   } else {
     pisz("tablica hash w zbiorze : %s\n", gdziehash);
-    hashfil = 1;
-    zapiszhash(hashfile);
+    piszstatus(b.zapiszhash());
   }
   if (bezslow == 0) flushslow();
   zamknijbaze();
-  std::fclose(Infile);
-  Infile = nullptr;
+  return true;
+}
+
+}  // namespace
+
+void budujbaze() {
+  {
+    Budowa b([](const std::string& uwaga) { pisz("%s", uwaga.c_str()); });
+    const Status s = b.otworzzrodlo(gdzieitok);
+    if (!s) {
+      piszstatus(s);
+      return;
+    }
+    pisz("czytanie ze zbioru     : %s\n", gdzieitok);
+    // The build writes the base files and the dictionary: one writer at a
+    // time in the base directory.
+    if (zablokujbaze() != 1) {
+      sprawdzsygnal();
+      return;
+    }
+    if (!buduj(b)) {
+      odblokujbaze();
+      return;
+    }
+  }  // the build's files are closed while the base directory is still locked
   odblokujbaze();
   sprawdzsygnal();
 }

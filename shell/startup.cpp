@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "analysis/special_endings.h"
-#include "base/builder.h"
 #include "base/record_store.h"
 #include "base/resident_base.h"
 #include "common/console.h"
@@ -112,8 +111,6 @@ void poczatek() {
   sizofhas = 47;
   nowyplik = 0;
   koniecpracy = 0;
-  sizofrekord = 112;
-  pointfree = 0;
   slowfree = 0;
   begchain = 0;
   nawias[0] = '\0';

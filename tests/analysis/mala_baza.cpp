@@ -1,6 +1,7 @@
 #include "tests/analysis/mala_baza.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -26,16 +27,38 @@ void pole(char* at, const std::string& s, std::size_t cap) {
   at[n] = '\0';
 }
 
+// Record n of the open record file, or a prepared one past its end.
+Rekord wez(int n) {
+  Rekord r{};
+  rekordini(r);
+  unsigned char b[kRekord];
+  if (Bazafile != nullptr &&
+      pread(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * kRekord) == static_cast<ssize_t>(kRekord))
+    dekodujrekord(b, r);
+  return r;
+}
+
+// Writes r as record n of the open record file.
+void wpisz(int n, const Rekord& r) {
+  unsigned char b[kRekord];
+  kodujrekord(r, b);
+  if (Bazafile == nullptr ||
+      pwrite(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * kRekord) != static_cast<ssize_t>(kRekord))
+    ADD_FAILURE() << "cannot write record " << n;
+}
+
 }  // namespace
 
-void zaladuj(const std::string& key, const Wpis& w) {
-  rekordini();
-  rekord.typ = w.typ;
-  rekord.special = w.special;
-  pole(rekord.key(), key, kPoleKey);
-  pole(rekord.desc(), w.desc, kPoleDesc);
-  pole(rekord.lemma(), w.lemma, kPoleLemma);
-  if (w.typ == 2) pole(rekord.sub(), w.sub, kPoleSub - 2);
+Rekord zaladuj(const std::string& key, const Wpis& w) {
+  Rekord r{};
+  rekordini(r);
+  r.typ = w.typ;
+  r.special = w.special;
+  pole(r.key(), key, kPoleKey);
+  pole(r.desc(), w.desc, kPoleDesc);
+  pole(r.lemma(), w.lemma, kPoleLemma);
+  if (w.typ == 2) pole(r.sub(), w.sub, kPoleSub - 2);
+  return r;
 }
 
 MalaBaza::MalaBaza() {
@@ -64,10 +87,10 @@ MalaBaza::~MalaBaza() {
 int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
   const int head = next_;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    zaladuj(key, records[i]);
-    rekord.first = i == 0;
-    rekord.more = i + 1 < records.size();
-    wpiszrekord(next_++);
+    Rekord r = zaladuj(key, records[i]);
+    r.first = i == 0;
+    r.more = i + 1 < records.size();
+    wpisz(next_++, r);
   }
   char k[23];
   strcopy(key.c_str(), k);
@@ -76,30 +99,27 @@ int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
     slot = head;
   } else {
     int n = slot;
-    for (;;) {
-      rekordini();
-      wezrekord(n);
-      if (rekord.nextkey == 0) break;
-      n = rekord.nextkey;
+    Rekord r = wez(n);
+    while (r.nextkey != 0) {
+      n = r.nextkey;
+      r = wez(n);
     }
-    rekord.nextkey = head;
-    wpiszrekord(n);
+    r.nextkey = head;
+    wpisz(n, r);
   }
   return head;
 }
 
 void MalaBaza::nextkey(int n, int value) {
-  rekordini();
-  wezrekord(n);
-  rekord.nextkey = value;
-  wpiszrekord(n);
+  Rekord r = wez(n);
+  r.nextkey = value;
+  wpisz(n, r);
 }
 
 void MalaBaza::more(int n, int value) {
-  rekordini();
-  wezrekord(n);
-  rekord.more = value;
-  wpiszrekord(n);
+  Rekord r = wez(n);
+  r.more = value;
+  wpisz(n, r);
 }
 
 Analiza& A() {

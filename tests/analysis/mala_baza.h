@@ -20,8 +20,8 @@ struct Wpis {
   int special = 0;
 };
 
-// Fills rekord in memory with one record of key, as the builder fills it.
-void zaladuj(const std::string& key, const Wpis& w);
+// One record of key, in memory, as the builder fills it.
+Rekord zaladuj(const std::string& key, const Wpis& w);
 
 class MalaBaza {
  public:

@@ -108,8 +108,7 @@ TEST(HasloTest, HeadwordOfTheRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form + " " + c.marker + " " + c.lemma);
     formtowiersz(A(), c.form.c_str(), c.marker, c.n);
-    test::zaladuj(c.key, {"s", c.lemma});
-    A().rekord = rekord;
+    A().rekord = test::zaladuj(c.key, {"s", c.lemma});
     has(A());
     EXPECT_EQ(A().fhaslowa, c.want);
   }

@@ -1,8 +1,11 @@
 #include "base/builder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,49 +19,10 @@ namespace kep {
 namespace {
 
 using test::Capture;
+using test::exists;
 using test::readfile;
 using test::Scratch;
-
-// Builds a base from source text into the scratch record file the way the
-// build command does; the record file stays open for the checks.
-class BuilderTest : public ::testing::Test {
- protected:
-  ~BuilderTest() override {
-    zamknij();
-    bezslow = 1;
-    cleanslow();
-  }
-
-  std::string buduj(const std::string& src) {
-    zamknij();
-    Infile = std::tmpfile();
-    std::fwrite(src.data(), 1, src.size(), Infile);
-    std::rewind(Infile);
-    Bazafile = std::fopen(gdziebaza, "w+");
-    EXPECT_NE(Bazafile, nullptr);
-    Bazafil = 1;
-    inchar = ' ';
-    Capture out;
-    budowa();
-    return out.text();
-  }
-
-  void zamknij() {
-    if (Infile != nullptr) std::fclose(Infile);
-    if (Bazafile != nullptr) std::fclose(Bazafile);
-    Infile = nullptr;
-    Bazafile = nullptr;
-    Bazafil = 0;
-  }
-
-  static Rekord rec(int n) {
-    rekordini();
-    wezrekord(n);
-    return rekord;
-  }
-
-  Scratch s;
-};
+using test::writefile;
 
 // first, typ, nextkey and more of one record.
 struct Glowa {
@@ -69,21 +33,61 @@ std::ostream& operator<<(std::ostream& o, const Glowa& g) {
   return o << "{" << g.first << "," << g.typ << "," << g.nextkey << "," << g.more << "}";
 }
 
-std::vector<Glowa> glowy() {
-  std::vector<Glowa> out;
-  for (int n = 0; n < pointfree; ++n) {
-    rekordini();
-    wezrekord(n);
-    out.push_back({rekord.first, rekord.typ, rekord.nextkey, rekord.more});
+// Builds a base from source text through the steps of the build command up
+// to the end of the line loop; the build object stays for the checks.
+class BuilderTest : public ::testing::Test {
+ protected:
+  ~BuilderTest() override {
+    bezslow = 1;
+    cleanslow();
   }
-  return out;
-}
 
-int zajete() {
-  int n = 0;
-  for (int v : hashtable) n += v != -1;
-  return n;
-}
+  // The notices of the build, in order; status_ holds what the line loop
+  // returned. The records go to nowy, by default the record file itself.
+  std::string buduj(const std::string& src, const char* nowy = nullptr) {
+    writefile(gdzieitok, src);
+    uwagi_.clear();
+    b_ = std::make_unique<Budowa>([this](const std::string& u) { uwagi_ += u; });
+    EXPECT_TRUE(b_->otworzzrodlo(gdzieitok).ok());
+    EXPECT_TRUE(b_->otworzrekordy(gdziebaza, nowy != nullptr ? nowy : gdziebaza).ok());
+    Capture out;
+    status_ = b_->czytaj();
+    EXPECT_EQ(out.text(), "");  // the build itself writes nothing on the console
+    return uwagi_;
+  }
+
+  static Rekord rec(int n) {
+    const std::string b = readfile(gdziebaza);
+    Rekord r{};
+    if (b.size() >= static_cast<std::size_t>(n + 1) * kRekord)
+      dekodujrekord(reinterpret_cast<const unsigned char*>(b.data()) + static_cast<std::size_t>(n) * kRekord, r);
+    else
+      ADD_FAILURE() << "no record " << n;
+    return r;
+  }
+
+  std::vector<Glowa> glowy() const {
+    std::vector<Glowa> out;
+    for (int n = 0; n < b_->ile(); ++n) {
+      const Rekord r = rec(n);
+      out.push_back({r.first, r.typ, r.nextkey, r.more});
+    }
+    return out;
+  }
+
+  int slot(int s) const { return b_->tablica()[static_cast<std::size_t>(s)]; }
+
+  int zajete() const {
+    int n = 0;
+    for (int v : b_->tablica()) n += v != -1;
+    return n;
+  }
+
+  Scratch s;
+  std::unique_ptr<Budowa> b_;
+  std::string uwagi_;
+  Status status_;
+};
 
 std::string le(int v) {
   std::string b(4, '\0');
@@ -104,20 +108,40 @@ TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
                          pole(".a", 21) + std::string(21, ' ') + std::string(2, '\0');
   ASSERT_EQ(expected.size(), 112u);
   EXPECT_EQ(readfile(gdziebaza), expected);
-  EXPECT_EQ(pointfree, 1);
-  EXPECT_EQ(hashtable[2278], 0);
-  EXPECT_EQ(hashtable[0], -1);
+  EXPECT_EQ(b_->ile(), 1);
+  EXPECT_EQ(slot(2278), 0);
+  EXPECT_EQ(slot(0), -1);
   EXPECT_EQ(zajete(), 1);
 }
 
-TEST_F(BuilderTest, HeadwordsOfExampleFormsGoToTheDictionary) {
-  cleanslow();
-  bezslow = 0;
-  buduj(";.ami;D1;.a;kobietami rybami/\n");
-  std::vector<std::string> hasla;
+// The working table's pairs in order, headword/description.
+std::vector<std::string> hasla() {
+  std::vector<std::string> out;
   for (int i = begchain, g = 0; slowfree > 0 && i >= 0 && g < kTablica; i = slowtable[i].next, ++g)
-    hasla.push_back(std::string(slowtable[i].lemma) + "/" + slowtable[i].desc);
-  EXPECT_EQ(hasla, (std::vector<std::string>{"kobieta/D1", "ryba/D1"}));
+    out.push_back(std::string(slowtable[i].lemma) + "/" + slowtable[i].desc);
+  return out;
+}
+
+TEST_F(BuilderTest, HeadwordsOfExampleFormsGoToTheDictionary) {
+  const struct {
+    const char* name;
+    std::string src;
+    std::vector<std::string> pary;
+  } cases[] = {
+      {"worked example", ";.ami;D1;.a;kobietami rybami/\n", {"kobieta/D1", "ryba/D1"}},
+      {"empty rest gives no pair", ";.ami;D1;.a;/\n", {}},
+      {"derivation line gives no pair", ";.ami;D1>.a>A1>kobietami/\n", {}},
+      {"headword pattern '*' keeps the form", ";.ami;D1;*a;kobietami/\n", {"kobietami/D1"}},
+      {"empty headword pattern keeps the form", ";.ami;D1;;kobietami/\n", {"kobietami/D1"}},
+      {"description code up to its blank", ";.ami;D1 (x);.a;kobietami/\n", {"kobieta/D1"}},
+  };
+  for (const auto& c : cases) {
+    cleanslow();
+    bezslow = 0;
+    EXPECT_EQ(buduj(c.src), "") << c.name;
+    EXPECT_EQ(hasla(), c.pary) << c.name;
+    EXPECT_EQ(b_->ile(), 1) << c.name;
+  }
 }
 
 TEST_F(BuilderTest, TextFieldsKeepTheirZeroBytesAndBlanks) {
@@ -137,7 +161,7 @@ TEST_F(BuilderTest, TextFieldsKeepTheirZeroBytesAndBlanks) {
   };
   for (const auto& c : cases) {
     buduj(c.src);
-    ASSERT_EQ(pointfree, 1) << c.name;
+    ASSERT_EQ(b_->ile(), 1) << c.name;
     EXPECT_EQ(readfile(gdziebaza).substr(c.offset, c.bytes.size()), c.bytes) << c.name;
   }
 }
@@ -176,7 +200,7 @@ TEST_F(BuilderTest, RunsAndChains) {
   for (const auto& c : cases) {
     buduj(c.src);
     EXPECT_EQ(glowy(), c.recs) << c.name;
-    EXPECT_EQ(hashtable[c.slot], c.value) << c.name;
+    EXPECT_EQ(slot(c.slot), c.value) << c.name;
     EXPECT_EQ(readfile(gdziebaza).size(), 112u * c.recs.size()) << c.name;
   }
 }
@@ -204,38 +228,94 @@ TEST_F(BuilderTest, SpecialMalformedAndOverlongLinesAreReported) {
   EXPECT_EQ(out, "\nWiersz 1 jest specjalny - pomijam\n"
                  "\nUsterka w budowie wiersza 3 ;.ami;D1;.a/\n"
                  "\nUsterka w budowie wiersza 5 " + cut + "\n");
-  EXPECT_EQ(pointfree, 1);
-  EXPECT_EQ(hashtable[2278], 0);
+  EXPECT_EQ(b_->ile(), 1);
+  EXPECT_EQ(slot(2278), 0);
 }
 
-// Records that cannot be written (a full disk) are reported once, at the
-// end of the build; the next build starts with a clean slate.
-TEST_F(BuilderTest, RecordsThatCannotBeWrittenAreReported) {
-  zamknij();
-  Infile = std::tmpfile();
-  const std::string src = ";a1;D1;.a;/\n;a1;D2;.a;/\n;b1;D1;.a;/\n";
-  std::fwrite(src.data(), 1, src.size(), Infile);
-  std::rewind(Infile);
-  Bazafile = std::fopen("/dev/full", "w+");
-  ASSERT_NE(Bazafile, nullptr);
-  Bazafil = 1;
-  inchar = ' ';
-  {
-    Capture out;
-    budowa();
-    EXPECT_EQ(out.text(), std::string("\nBłąd zapisu zbioru ") + gdziebaza + " - baza niepełna\n");
-  }
+// Records that cannot be written (a full disk) are one write error of the
+// record file, with its errno, at the end of the line loop; the next build
+// has a clean slate.
+TEST_F(BuilderTest, RecordsThatCannotBeWrittenAreAWriteError) {
+  EXPECT_EQ(buduj(";a1;D1;.a;/\n;a1;D2;.a;/\n;b1;D1;.a;/\n", "/dev/full"), "");
+  EXPECT_EQ(status_.code(), Kod::io_error);
+  EXPECT_EQ(status_.latin2_message(), std::string("\nBłąd zapisu zbioru ") + gdziebaza + " - baza niepełna\n");
+  EXPECT_EQ(status_.errno_value(), ENOSPC);
+  EXPECT_EQ(b_->ile(), 3);
   EXPECT_EQ(buduj(";c1;D1;.a;/\n"), "");
-  EXPECT_EQ(bladzapisu, 0);
+  EXPECT_TRUE(status_.ok());
+}
+
+// Each step that cannot do its work says why in the text the console shows
+// for it, and writes nothing itself.
+TEST_F(BuilderTest, StepsThatFailReturnTheirMessage) {
+  const std::string kat = std::string(katbaza) + "kat";
+  ASSERT_EQ(mkdir(kat.c_str(), 0700), 0);
+  const std::string brak = std::string(katbaza) + "nie/ma";
+  Capture out;
+  {
+    Budowa b;
+    const Status z = b.otworzzrodlo(gdzieitok);  // no source written
+    EXPECT_EQ(z.code(), Kod::not_found);
+    EXPECT_EQ(z.latin2_message(), std::string("\nbrak zbioru ") + gdzieitok + "\n");
+    EXPECT_EQ(z.errno_value(), ENOENT);
+    EXPECT_EQ(b.otworzzrodlo(kat.c_str()).latin2_message(), "\nbrak zbioru " + kat + "\n");
+
+    const Status r = b.otworzrekordy(kat.c_str(), std::string(katbaza) + "baza.tmp");
+    EXPECT_EQ(r.code(), Kod::io_error);
+    EXPECT_EQ(r.latin2_message(), "\nnie moge otworzyc zbioru " + kat + " do pisania.");
+    EXPECT_FALSE(exists(std::string(katbaza) + "baza.tmp"));
+    const Status n = b.otworzrekordy(gdziebaza, brak);
+    EXPECT_EQ(n.latin2_message(), std::string("\nnie moge otworzyc zbioru ") + gdziebaza + " do pisania.");
+    EXPECT_EQ(n.errno_value(), ENOENT);
+
+    const Status h = b.otworzhash(kat.c_str());
+    EXPECT_EQ(h.code(), Kod::io_error);
+    EXPECT_EQ(h.latin2_message(), "nie moge otworzyc zbioru " + kat + " do pisania\n");
+  }
+  {
+    // The new record file cannot take a name in a directory that is not
+    // there: it is removed, and the base counts as not whole.
+    Budowa b;
+    const std::string nowy = std::string(katbaza) + "baza.tmp";
+    ASSERT_TRUE(b.otworzrekordy(brak.c_str(), nowy).ok());
+    EXPECT_TRUE(b.czytaj().ok());
+    const Status p = b.przemianuj();
+    EXPECT_EQ(p.code(), Kod::io_error);
+    EXPECT_EQ(p.latin2_message(), "\nBłąd zapisu zbioru " + brak + " - baza niepełna\n");
+    EXPECT_EQ(p.errno_value(), ENOENT);
+    EXPECT_FALSE(exists(nowy));
+  }
+  EXPECT_EQ(out.text(), "");
+}
+
+// The index that the build made goes to the hash file in its format, and
+// the new record file takes its name.
+TEST_F(BuilderTest, IndexAndRecordFileTakeTheirPlaces) {
+  writefile(gdzieitok, ";.ami;D1;.a;/\n;b1;D1;.a;/\n");
+  const std::string nowy = std::string(katbaza) + "baza.tmp";
+  Budowa b;
+  ASSERT_TRUE(b.otworzzrodlo(gdzieitok).ok());
+  ASSERT_TRUE(b.otworzrekordy(gdziebaza, nowy).ok());
+  ASSERT_TRUE(b.czytaj().ok());
+  EXPECT_FALSE(exists(gdziebaza));
+  ASSERT_TRUE(b.przemianuj().ok());
+  EXPECT_FALSE(exists(nowy));
+  EXPECT_EQ(readfile(gdziebaza).size(), 2u * kRekord);
+  ASSERT_TRUE(b.otworzhash(gdziehash).ok());
+  ASSERT_TRUE(b.zapiszhash().ok());
+  std::string oczekiwany;
+  for (int i = 0; i < kSloty; ++i)
+    oczekiwany += "\n" + std::to_string(i == 2278 ? 0 : i == hash("b1") ? 1 : -1);
+  EXPECT_EQ(readfile(gdziehash), oczekiwany + "\n0");
 }
 
 TEST_F(BuilderTest, SecondBuildStartsAtRecordZero) {
   buduj(";a1;D1;.a;/\n;b1;D1;.a;/\n");
-  EXPECT_EQ(pointfree, 2);
+  EXPECT_EQ(b_->ile(), 2);
   buduj(";c1;D1;.a;/\n");
-  EXPECT_EQ(pointfree, 1);
-  EXPECT_EQ(hashtable[hash("c1")], 0);
-  EXPECT_EQ(hashtable[hash("b1")], -1);
+  EXPECT_EQ(b_->ile(), 1);
+  EXPECT_EQ(slot(hash("c1")), 0);
+  EXPECT_EQ(slot(hash("b1")), -1);
   EXPECT_EQ(rec(0).key(), std::string("c1"));
 }
 
@@ -267,59 +347,19 @@ TEST(NastformaTest, ExampleFormsAndTheirHeadwords) {
        {std::string(25, 'x') + "=" + std::string(25, 'x') + "bcdef"}},
   };
   for (const auto& c : cases) {
-    std::strcpy(wiersz.key, c.key);
-    wiersz.keylen = static_cast<int>(std::strlen(c.key));
-    std::strcpy(wiersz.lemma, c.lemma);
-    std::strcpy(wiersz.rest, c.rest.c_str());
+    Wiersz w{};
+    std::strcpy(w.key, c.key);
+    w.keylen = static_cast<int>(std::strlen(c.key));
+    std::strcpy(w.lemma, c.lemma);
+    std::strcpy(w.rest, c.rest.c_str());
+    char forma[kForma] = "";
+    char haslo[kForma] = "";
     std::vector<std::string> got;
     for (int i = 0, g = 0; i >= 0 && g < 100; ++g) {
-      i = nastforma(i);
-      got.push_back(std::string(FORM) + "=" + fhaslowa);
+      i = nastforma(w, i, forma, haslo);
+      got.push_back(std::string(forma) + "=" + haslo);
     }
     EXPECT_EQ(got, c.forms) << c.name;
-  }
-}
-
-TEST(WpiszopisTest, EmptyRestDerivesNothing) {
-  std::strcpy(wiersz.key, ".ami");
-  wiersz.keylen = 4;
-  std::strcpy(wiersz.desc, "D1");
-  std::strcpy(wiersz.lemma, ".a");
-  wiersz.rest[0] = '\0';
-  typ1 = 1;
-  std::strcpy(FORM, "stare");
-  std::strcpy(fhaslowa, "stare");
-  rekordini();
-  wpiszopis();
-  EXPECT_STREQ(FORM, "");
-  EXPECT_STREQ(fhaslowa, "stare");
-  EXPECT_STREQ(rekord.key(), ".ami");
-  EXPECT_EQ(rekord.typ, 1);
-}
-
-TEST(NietoTest, ShapeAndKeyUpToItsZeroByte) {
-  const struct {
-    const char* name;
-    int selector;
-    int typ;
-    std::string fields;  // the record's text fields from byte 24
-    int result;
-  } cases[] = {
-      {"same key and shape", 1, 1, std::string(".ami\0D1", 7), 0},
-      {"final line, derivation record", 1, 2, std::string(".ami\0", 5), 1},
-      {"derivation line, final record", 0, 1, std::string(".ami\0", 5), 1},
-      {"derivation line and record", 0, 2, std::string(".ami\0", 5), 0},
-      {"search ignores the shape", -1, 2, std::string(".ami\0", 5), 0},
-      {"longer record key", -1, 1, std::string(".amis\0", 6), 1},
-      {"shorter record key", -1, 1, std::string(".am\0", 4), 1},
-      {"record key without zero byte", -1, 1, ".ami    ", 1},
-  };
-  std::strcpy(wiersz.key, ".ami");
-  for (const auto& c : cases) {
-    rekordini();
-    rekord.typ = c.typ;
-    std::memcpy(rekord.tekst, c.fields.data(), c.fields.size());
-    EXPECT_EQ(nieto(c.selector, "x"), c.result) << c.name;
   }
 }
 

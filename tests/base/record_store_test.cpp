@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,77 +66,63 @@ TEST(HashTest, KnownValues) {
   for (const auto& c : cases) EXPECT_EQ(hash(c.key), c.slot) << c.key;
 }
 
-TEST_F(RecordStoreTest, RecordIsWrittenLittleEndianAtItsPositionAndReadBack) {
-  Bazafile = std::fopen(gdziebaza, "w+");
-  ASSERT_NE(Bazafile, nullptr);
-  Bazafil = 1;
-  rekordini();
-  rekord.first = 0x01020304;
-  rekord.typ = 2;
-  rekord.nextkey = -2;
-  rekord.more = 1;
-  std::memcpy(rekord.key(), "klucz", 6);
-  std::memcpy(rekord.sub(), "A1", 3);
-  wpiszrekord(2);  // past the end: the file grows to three records
+TEST(RekordTest, EncodedLittleEndianFieldByFieldAndDecodedBack) {
+  Rekord r{};
+  rekordini(r);
+  r.first = 0x01020304;
+  r.typ = 2;
+  r.nextkey = -2;
+  r.more = 1;
+  std::memcpy(r.key(), "klucz", 6);
+  std::memcpy(r.sub(), "A1", 3);
+  unsigned char bajty[kRekord];
+  kodujrekord(r, bajty);
 
-  std::string b = readfile(gdziebaza);
-  ASSERT_EQ(b.size(), 3u * 112);
-  EXPECT_EQ(b.substr(0, 224), std::string(224, '\0'));
-  std::string r = b.substr(224);
-  EXPECT_EQ(r.substr(0, 24), std::string("\x04\x03\x02\x01\0\0\0\0\x02\0\0\0\xfe\xff\xff\xff\x01\0\0\0\0\0\0\0", 24));
-  EXPECT_EQ(r.substr(24, 22), std::string("klucz\0", 6) + std::string(16, ' '));
-  EXPECT_EQ(r.substr(46, 43), std::string(43, ' '));
-  EXPECT_EQ(r.substr(89, 23), std::string("A1\0", 3) + std::string(18, ' ') + std::string(2, '\0'));
+  const std::string b(reinterpret_cast<const char*>(bajty), kRekord);
+  EXPECT_EQ(b.substr(0, 24), std::string("\x04\x03\x02\x01\0\0\0\0\x02\0\0\0\xfe\xff\xff\xff\x01\0\0\0\0\0\0\0", 24));
+  EXPECT_EQ(b.substr(24, 22), std::string("klucz\0", 6) + std::string(16, ' '));
+  EXPECT_EQ(b.substr(46, 43), std::string(43, ' '));
+  EXPECT_EQ(b.substr(89, 23), std::string("A1\0", 3) + std::string(18, ' ') + std::string(2, '\0'));
 
-  rekordini();
-  rekord.typ = 0;
-  wezrekord(2);
-  EXPECT_EQ(rekord.first, 0x01020304);
-  EXPECT_EQ(rekord.typ, 2);
-  EXPECT_EQ(rekord.nextkey, -2);
-  EXPECT_EQ(rekord.more, 1);
-  EXPECT_STREQ(rekord.key(), "klucz");
-  EXPECT_STREQ(rekord.sub(), "A1");
-  EXPECT_EQ(ilerekordow(), 3);
+  Rekord w{};
+  dekodujrekord(bajty, w);
+  EXPECT_EQ(w.first, 0x01020304);
+  EXPECT_EQ(w.special, 0);
+  EXPECT_EQ(w.typ, 2);
+  EXPECT_EQ(w.nextkey, -2);
+  EXPECT_EQ(w.more, 1);
+  EXPECT_EQ(w.spare, 0);
+  EXPECT_EQ(std::string(w.tekst, kTekst), std::string(r.tekst, kTekst));
 }
 
-TEST_F(RecordStoreTest, ReadPastTheEndLeavesThePreparedRecord) {
-  Bazafile = std::fopen(gdziebaza, "w+");
-  ASSERT_NE(Bazafile, nullptr);
-  Bazafil = 1;
-  rekordini();
-  rekord.first = rekord.nextkey = rekord.more = 7;
-  rekord.typ = 1;
-  std::memset(rekord.key(), 'x', 10);
-  wpiszrekord(0);
+// rekordini clears the counters and blanks the texts, leaving typ; a record
+// decoded from damaged bytes still has its texts end inside the record.
+TEST(RekordTest, PreparedAndDecodedTextsEndInsideTheRecord) {
+  Rekord r{};
+  r.first = r.special = r.nextkey = r.more = r.spare = 9;
+  r.typ = 1;
+  std::memset(r.tekst, 'y', kTekst - 2);
+  rekordini(r);
+  EXPECT_EQ(r.first, 0);
+  EXPECT_EQ(r.special, 0);
+  EXPECT_EQ(r.nextkey, 0);
+  EXPECT_EQ(r.more, 0);
+  EXPECT_EQ(r.spare, 0);
+  EXPECT_EQ(r.typ, 1);
+  EXPECT_EQ(std::string(r.tekst, kTekst), std::string(kTekst - 2, ' ') + std::string(2, '\0'));
 
-  for (int n : {1, 5}) {
-    rekord.first = rekord.nextkey = rekord.more = 9;
-    std::memset(rekord.tekst, 'y', kTekst - 2);
-    rekordini();
-    wezrekord(n);
-    EXPECT_EQ(rekord.first, 0) << n;
-    EXPECT_EQ(rekord.nextkey, 0) << n;
-    EXPECT_EQ(rekord.more, 0) << n;
-    EXPECT_EQ(rekord.typ, 1) << n;  // rekordini leaves typ alone
-    EXPECT_EQ(std::string(rekord.tekst, kTekst), std::string(kTekst - 2, ' ') + std::string(2, '\0')) << n;
-  }
+  unsigned char bajty[kRekord];
+  std::memset(bajty, 'x', sizeof bajty);
+  Rekord w{};
+  dekodujrekord(bajty, w);
+  EXPECT_EQ(std::string(w.tekst, kTekst), std::string(kTekst - 2, 'x') + std::string(2, '\0'));
 }
 
-TEST_F(RecordStoreTest, ShortReadKeepsTheBytesNotRead) {
-  // One whole record, then 16 bytes of a second one.
-  std::string b(112, '\0');
-  b += std::string("\x05\0\0\0\0\0\0\0\x01\0\0\0\x06\0\0\0", 16);
-  writefile(gdziebaza, b);
+TEST_F(RecordStoreTest, IlerekordowCountsWholeRecordsOnly) {
+  EXPECT_EQ(ilerekordow(), 0);  // no record file open
+  writefile(gdziebaza, std::string(112 + 16, '\0'));
   Bazafile = std::fopen(gdziebaza, "r");
   ASSERT_NE(Bazafile, nullptr);
-  rekordini();
-  rekord.more = 3;
-  wezrekord(1);
-  EXPECT_EQ(rekord.first, 5);
-  EXPECT_EQ(rekord.typ, 1);
-  EXPECT_EQ(rekord.nextkey, 6);
-  EXPECT_EQ(rekord.more, 3);
   EXPECT_EQ(ilerekordow(), 1);
 }
 
@@ -146,7 +133,7 @@ TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {
   hashtable[kSloty - 1] = 2;
   std::FILE* f = std::fopen(gdziehash, "w");
   ASSERT_NE(f, nullptr);
-  zapiszhash(f);
+  EXPECT_TRUE(zapiszhash(f, hashtable, gdziehash).ok());
   std::fclose(f);
 
   std::string t = readfile(gdziehash);
@@ -165,22 +152,28 @@ TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {
   for (int i = 0; i < kSloty; ++i) ASSERT_EQ(hashtable[i], sloty[i]) << i;
 }
 
-// A hash file that does not all reach the disk is reported; one that does
-// is written silently.
-TEST_F(RecordStoreTest, HashFileThatCannotBeWrittenIsReported) {
+// A hash file that does not all reach the disk is a write error of the
+// named file, with its errno; one that does is written without one.
+TEST_F(RecordStoreTest, HashFileThatCannotBeWrittenIsAWriteError) {
+  for (auto& v : hashtable) v = -1;
   const struct {
     const char* path;
-    std::string ekran;
+    Kod kod;
+    std::string tekst;
+    int blad;
   } cases[] = {
-      {"/dev/full", std::string("\nBłąd zapisu zbioru ") + gdziehash + " - baza niepełna\n"},
-      {gdziehash, ""},
+      {"/dev/full", Kod::io_error, std::string("\nBłąd zapisu zbioru ") + gdziehash + " - baza niepełna\n", ENOSPC},
+      {gdziehash, Kod::ok, "", 0},
   };
   for (const auto& c : cases) {
     std::FILE* f = std::fopen(c.path, "w");
     ASSERT_NE(f, nullptr) << c.path;
     Capture out;
-    zapiszhash(f);
-    EXPECT_EQ(out.text(), c.ekran) << c.path;
+    const Status s = zapiszhash(f, hashtable, gdziehash);
+    EXPECT_EQ(s.code(), c.kod) << c.path;
+    EXPECT_EQ(s.latin2_message(), c.tekst) << c.path;
+    EXPECT_EQ(s.errno_value(), c.blad) << c.path;
+    EXPECT_EQ(out.text(), "") << c.path;  // nothing of it on the console
     std::fclose(f);
   }
 }

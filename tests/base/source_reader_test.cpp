@@ -6,34 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "common/state.h"
 #include "tests/support/scratch.h"
 
 namespace kep {
 namespace {
 
 using test::Capture;
-
-// Infile reads the given bytes; closed again at the end of the test.
-class SourceReaderTest : public ::testing::Test {
- protected:
-  ~SourceReaderTest() override { zamknij(); }
-
-  void zrodlo(const std::string& bytes) {
-    zamknij();
-    Infile = std::tmpfile();
-    ASSERT_NE(Infile, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), Infile);
-    std::rewind(Infile);
-    inchar = ' ';
-    Nrlinii = 0;
-  }
-
-  void zamknij() {
-    if (Infile != nullptr) std::fclose(Infile);
-    Infile = nullptr;
-  }
-};
 
 struct Wers {
   std::string text;
@@ -43,13 +21,41 @@ struct Wers {
 
 std::ostream& operator<<(std::ostream& o, const Wers& w) { return o << w.nrlinii << ":" << w.text; }
 
-// The logical lines a build would see, with the line number of each.
-std::vector<Wers> wszystkie() {
+// A fresh reader over the given bytes, its notices collected in uwagi;
+// the stream is closed again at the end of the test.
+class SourceReaderTest : public ::testing::Test {
+ protected:
+  ~SourceReaderTest() override { zamknij(); }
+
+  void zrodlo(const std::string& bytes) {
+    zamknij();
+    cz = Czytnik{};
+    uwagi.clear();
+    cz.uwagi = [this](const std::string& u) { uwagi += u; };
+    cz.plik = std::tmpfile();
+    ASSERT_NE(cz.plik, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), cz.plik);
+    std::rewind(cz.plik);
+  }
+
+  void zamknij() {
+    if (cz.plik != nullptr) std::fclose(cz.plik);
+    cz.plik = nullptr;
+  }
+
+  // The logical lines a build would see, with the line number of each.
+  std::vector<Wers> wszystkie();
+
+  Czytnik cz;
+  std::string uwagi;
+};
+
+std::vector<Wers> SourceReaderTest::wszystkie() {
   std::vector<Wers> out;
-  for (int guard = 0; inchar != -1 && guard < 1000; ++guard) {
-    getwers();
-    if (inchar == -1 && dluglinii == 0) break;
-    out.push_back({wers, Nrlinii});
+  for (int guard = 0; cz.inchar != -1 && guard < 1000; ++guard) {
+    cz.getwers();
+    if (cz.inchar == -1 && cz.dluglinii == 0) break;
+    out.push_back({cz.wers, cz.Nrlinii});
   }
   return out;
 }
@@ -81,29 +87,29 @@ TEST_F(SourceReaderTest, GetlineCutsAtEndsCommentsSlashAndCapacity) {
   };
   for (const auto& c : cases) {
     zrodlo(c.input);
-    Nrlinii = 7;
+    cz.Nrlinii = 7;
     Capture out;
-    int n = getline(Infile);
+    int n = cz.getline();
     EXPECT_EQ(n, c.result) << c.name;
-    EXPECT_EQ(std::string(line), c.line) << c.name;
-    EXPECT_EQ(inchar, c.inchar) << c.name;
-    EXPECT_EQ(Nrlinii, 7 + c.raised) << c.name;
-    EXPECT_EQ(out.text(), c.message) << c.name;
-    getline(Infile);
-    EXPECT_EQ(std::string(line), c.next) << c.name;
+    EXPECT_EQ(std::string(cz.line), c.line) << c.name;
+    EXPECT_EQ(cz.inchar, c.inchar) << c.name;
+    EXPECT_EQ(cz.Nrlinii, 7 + c.raised) << c.name;
+    EXPECT_EQ(uwagi, c.message) << c.name;
+    cz.getline();
+    EXPECT_EQ(std::string(cz.line), c.next) << c.name;
+    EXPECT_EQ(out.text(), "") << c.name;  // notices go to uwagi only
   }
 }
 
 TEST_F(SourceReaderTest, OverlongPhysicalLineGoesOnAsALineOfItsOwn) {
   zrodlo(std::string(301, 'x') + "\n;a;b;c;d/\n");
-  Capture out;
-  EXPECT_EQ(getline(Infile), 301);
-  EXPECT_EQ(Nrlinii, 0);
-  EXPECT_EQ(getline(Infile), 0);  // the newline that ended it
-  EXPECT_EQ(Nrlinii, 1);
-  EXPECT_EQ(getline(Infile), 9);
-  EXPECT_EQ(Nrlinii, 2);
-  EXPECT_EQ(out.text(), "Zbyt maly bufor: 0 \n");
+  EXPECT_EQ(cz.getline(), 301);
+  EXPECT_EQ(cz.Nrlinii, 0);
+  EXPECT_EQ(cz.getline(), 0);  // the newline that ended it
+  EXPECT_EQ(cz.Nrlinii, 1);
+  EXPECT_EQ(cz.getline(), 9);
+  EXPECT_EQ(cz.Nrlinii, 2);
+  EXPECT_EQ(uwagi, "Zbyt maly bufor: 0 \n");
 }
 
 TEST_F(SourceReaderTest, GetwersJoinsPhysicalLinesIntoLogicalLines) {
@@ -153,16 +159,16 @@ TEST_F(SourceReaderTest, LogicalLineTooLongForWersIsCutAndReadToItsEnd) {
     src += "/\n;x;y;z;w/\n";
     zrodlo(src);
     int fizyczne = 2 + (c.restlen + 99) / 100;
-    getwers();
-    EXPECT_EQ(zadlugi, c.overlong ? 1 : 0) << c.name;
-    EXPECT_EQ(Nrlinii, fizyczne) << c.name;
-    EXPECT_EQ(std::string(wers).substr(0, head.size()), head) << c.name;
-    EXPECT_EQ(std::strlen(wers), 290u) << c.name;  // all that fits
-    EXPECT_EQ(jestok(), c.overlong ? 0 : 1) << c.name;
-    getwers();
-    EXPECT_EQ(zadlugi, 0) << c.name;
-    EXPECT_STREQ(wers, ";x;y;z;w/") << c.name;
-    EXPECT_EQ(jestok(), 1) << c.name;
+    cz.getwers();
+    EXPECT_EQ(cz.zadlugi, c.overlong ? 1 : 0) << c.name;
+    EXPECT_EQ(cz.Nrlinii, fizyczne) << c.name;
+    EXPECT_EQ(std::string(cz.wers).substr(0, head.size()), head) << c.name;
+    EXPECT_EQ(std::strlen(cz.wers), 290u) << c.name;  // all that fits
+    EXPECT_EQ(cz.jestok(), c.overlong ? 0 : 1) << c.name;
+    cz.getwers();
+    EXPECT_EQ(cz.zadlugi, 0) << c.name;
+    EXPECT_STREQ(cz.wers, ";x;y;z;w/") << c.name;
+    EXPECT_EQ(cz.jestok(), 1) << c.name;
   }
 }
 
@@ -191,13 +197,13 @@ TEST(JestokTest, ClassifiesByCountsAndPlus) {
       {"", 0, 1, 0},
   };
   for (const auto& c : cases) {
-    std::strcpy(wers, c.wers);
-    zadlugi = 0;
-    typ1 = 7;
-    typs = 7;
-    EXPECT_EQ(jestok(), c.result) << c.wers;
-    EXPECT_EQ(typ1, c.typ1) << c.wers;
-    EXPECT_EQ(typs, c.typs) << c.wers;
+    Czytnik cz;
+    std::strcpy(cz.wers, c.wers);
+    cz.typ1 = 7;
+    cz.typs = 7;
+    EXPECT_EQ(cz.jestok(), c.result) << c.wers;
+    EXPECT_EQ(cz.typ1, c.typ1) << c.wers;
+    EXPECT_EQ(cz.typs, c.typs) << c.wers;
   }
 }
 
@@ -223,13 +229,15 @@ TEST(WerscopyTest, SplitsFieldsWithTheirLimits) {
       {"line ends inside key", ";abc/", 1, "abc", "", "", "old", ""},
   };
   for (const auto& c : cases) {
+    Czytnik cz;
+    Wiersz& wiersz = cz.wiersz;
     std::memset(&wiersz, 'z', sizeof wiersz);
     std::strcpy(wiersz.sub, "old");
     wiersz.sublen = 3;
-    std::memset(wers, 'q', sizeof wers);
-    std::strcpy(wers, c.wers.c_str());
-    typ1 = c.typ1;
-    werscopy();
+    std::memset(cz.wers, 'q', sizeof cz.wers);
+    std::strcpy(cz.wers, c.wers.c_str());
+    cz.typ1 = c.typ1;
+    cz.werscopy();
     EXPECT_EQ(wiersz.key, c.key) << c.name;
     EXPECT_EQ(wiersz.keylen, static_cast<int>(c.key.size())) << c.name;
     EXPECT_EQ(wiersz.desc, c.desc) << c.name;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/builder.h"
-#include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -124,12 +123,13 @@ TEST_F(WorkingTableTest, DoslownikaDescription) {
       {"!a", "!a"},      {" a", " a"},     {"", ""},
       {"abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstu"},  // 22 characters cut to 21
   };
-  rekord.typ = 1;
-  FORM[0] = '\0';  // no example form: only opis is made
   for (const auto& p : przypadki) {
-    strcopy(p.desc, wiersz.desc);
-    doslownika();
+    Wiersz w{};
+    strcopy(p.desc, w.desc);
+    char opis[kOpis];
+    opislinii(w, opis);
     EXPECT_STREQ(opis, p.opis) << p.desc;
+    doslownika(w, 1, "", "");  // no example form: no pair
   }
   EXPECT_EQ(slowfree, 0);
 }
@@ -151,12 +151,10 @@ TEST_F(WorkingTableTest, DoslownikaHeadword) {
   };
   for (const auto& p : przypadki) {
     cleanslow();
-    strcopy(p.lemma, wiersz.lemma);
-    strcopy(p.desc, wiersz.desc);
-    strcopy(p.form, FORM);
-    strcopy("kot", fhaslowa);
-    rekord.typ = p.typ;
-    doslownika();
+    Wiersz w{};
+    strcopy(p.lemma, w.lemma);
+    strcopy(p.desc, w.desc);
+    doslownika(w, p.typ, p.form, "kot");
     EXPECT_EQ(chain(), p.chain) << p.lemma << " " << p.typ << " " << p.form;
   }
 }
@@ -170,17 +168,12 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
   batch = 1;
   slowstart();
   ASSERT_EQ(slowcurrentsize, 2);
-  rekord.typ = 1;
-  strcopy("", wiersz.lemma);
-  strcopy("s1", wiersz.desc);
-  for (int i = 0; i < kTablica - 1; ++i) {
-    strcopy(word(i).c_str(), FORM);
-    doslownika();
-  }
+  Wiersz w{};
+  strcopy("s1", w.desc);
+  for (int i = 0; i < kTablica - 1; ++i) doslownika(w, 1, word(i).c_str(), "");
   EXPECT_EQ(slowfree, kTablica - 1);
   EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
-  strcopy(word(kTablica - 1).c_str(), FORM);
-  doslownika();
+  doslownika(w, 1, word(kTablica - 1).c_str(), "");
   EXPECT_EQ(slowfree, 0);
   EXPECT_EQ(bezslow, 0);
   EXPECT_EQ(nowyplik, 1);  // the next commit, over the merged dictionary
@@ -192,8 +185,7 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
   EXPECT_EQ(merged[1], word(0) + " s1");
   EXPECT_EQ(merged.back(), "zzz x");
 
-  strcopy("ab", FORM);
-  doslownika();
+  doslownika(w, 1, "ab", "");
   ASSERT_EQ(flushslow(), 1);
   const std::vector<std::string> end = texts(dict());
   ASSERT_EQ(end.size(), static_cast<std::size_t>(kTablica + 3));
@@ -208,16 +200,12 @@ TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
   bezslow = 0;
   batch = 1;
   slowstart();
-  rekord.typ = 1;
-  strcopy("", wiersz.lemma);
-  strcopy("s1", wiersz.desc);
+  Wiersz w{};
+  strcopy("s1", w.desc);
   Capture out;
   {
     Awaria a(Operacja::zapis, 1);
-    for (int i = 0; i < kTablica; ++i) {
-      strcopy(word(i).c_str(), FORM);
-      doslownika();
-    }
+    for (int i = 0; i < kTablica; ++i) doslownika(w, 1, word(i).c_str(), "");
   }
   EXPECT_EQ(out.text(),
             std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n");
@@ -225,8 +213,7 @@ TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
   EXPECT_EQ(bezslow, 0);
   EXPECT_FALSE(exists(gdzieslowbak));
   EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
-  strcopy("ab", FORM);
-  doslownika();
+  doslownika(w, 1, "ab", "");
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(dict(), recs({"aaa x", "ab s1", "zzz x"}));
 }

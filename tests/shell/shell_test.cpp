@@ -172,6 +172,10 @@ TEST(BuildTest, TheOldRecordFileStaysWholeForWhoeverHoldsIt) {
   }
   const std::string stary = test::readfile(gdziebaza);
   ASSERT_EQ(stary.size(), 200u * kRekord);
+  std::FILE* h = std::fopen(gdziehash, "r");
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(wczytajhash(h, 200), 1);
+  std::fclose(h);
   std::FILE* f = std::fopen(gdziebaza, "r");
   ASSERT_NE(f, nullptr);
   Baza b;
