@@ -43,8 +43,7 @@ extern std::FILE* brakfile;  // unrecognised-forms file "brak$$$.kep"
 extern char INFORM[kForma];    // the word read last, lowercased, letters only
 extern char nawias[kNawias];   // the bracketed note read with it
 
-// Working strings of a base build, and of the lookup on the dictionary
-// file (czywslowniku).
+// Working strings of a base build.
 extern char FORM[kForma];      // an example form
 extern char fhaslowa[kForma];  // the headword built for it
 extern char opis[kOpis];       // the description code of its line

@@ -1,5 +1,8 @@
 #include "common/text.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace kep {
 
 void strcopy(const char* src, char* dst, std::size_t cap) {
@@ -23,6 +26,23 @@ std::size_t dlugosc(const char* s, std::size_t cap) {
 
 int jestlitera(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string formatuj(const char* fmt, ...) {
+  std::va_list a;
+  va_start(a, fmt);
+  std::va_list b;
+  va_copy(b, a);
+  const int n = std::vsnprintf(nullptr, 0, fmt, a);
+  va_end(a);
+  std::string s;
+  if (n > 0) {
+    s.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(s.data(), s.size(), fmt, b);
+    s.resize(static_cast<std::size_t>(n));
+  }
+  va_end(b);
+  return s;
 }
 
 }  // namespace kep

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace kep {
 
@@ -32,5 +33,9 @@ std::size_t dlugosc(const char* s, std::size_t cap);
 // 1 for an ASCII letter (A-Z, a-z), else 0. Bytes from 0x80 up are never
 // letters here; the word reader has its own wider test.
 int jestlitera(int c);
+
+// The text that printf would write for fmt and its arguments, whatever
+// its length.
+std::string formatuj(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace kep

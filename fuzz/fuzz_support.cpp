@@ -148,12 +148,9 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   std::memset(&wiersz, 0, sizeof wiersz);
   std::memset(line, 0, sizeof line);
   std::memset(wers, 0, sizeof wers);
-  std::memset(slowtable, 0, sizeof slowtable);
   std::memset(INFORM, 0, sizeof INFORM);
   inchar = dluglinii = Nrlinii = k = typ1 = typs = zadlugi = 0;
   bladzapisu = 0;
-  slowcurrentsize = 0;
-  modified = 0;
   Infi = 0;
   sygnal = 0;
   DAL = batchpom = 0;
@@ -222,7 +219,7 @@ void analizujslowo(const std::string& word, int slowonly) {
   a.slowonly = slowonly;
   a.infi = Infi;
   a.bezslow = bezslow;
-  a.nowe = modified;
+  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   kandydaci(a, INFORM);
   if (a.jestform < 1 || a.jestform > kFormy) blad("formy overrun: " + std::to_string(a.jestform));
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {

@@ -42,9 +42,9 @@ void slowowy(const Analiza& a, int i) {
 // dialogue confirmed is the session's.
 void kandydat(Analiza& a, int slowonly) {
   a.slowonly = slowonly;
-  a.nowe = modified;
+  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   analizujkandydata(a);
-  modified = a.nowe;
+  zapissesji().zmieniony(a.nowe == 1);
 }
 
 // Leaves the menu: merges the visit's confirmations, or removes a dictionary
@@ -53,16 +53,18 @@ void kandydat(Analiza& a, int slowonly) {
 // left and the confirmations stay pending for the next "/" (unless the input
 // has ended).
 void wyjdz() {
-  if (modified == 1) {
+  Zapis& zapis = zapissesji();
+  if (zapis.zmieniony()) {
     if (!batch) pisz(" - moment ... \n");
-    if (changeslow()) {
-      flushslow();
-    } else if (slowzajety && !koniecwejscia && !sprawdzsygnal()) {
+    const Status s = zapis.zacznij();
+    if (powiedz(s)) {
+      powiedz(zapis.zapisz());
+    } else if (s.code() == Kod::busy && !koniecwejscia && !sprawdzsygnal()) {
       pisz("\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n");
       return;
     }
   } else {
-    usunpustyslow();
+    powiedz(zapis.usunpusty());
   }
   DAL = 0;
   zamknijbaze();
@@ -138,7 +140,7 @@ static std::FILE* otworzwyniklock(const char* mode, int* zajety) {
   const bool pusty = mode[0] == 'w';
   const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (pusty ? 0 : O_APPEND), 0666);
   if (fd < 0) return nullptr;
-  if (zablokujplik(fd, name) != 1 || (pusty && ftruncate(fd, 0) != 0)) {
+  if (!powiedz(zablokujplik(fd, name, piszzgloszenie)) || (pusty && ftruncate(fd, 0) != 0)) {
     *zajety = 1;
     close(fd);
     return nullptr;
@@ -205,7 +207,7 @@ Analiza& analizasesji() {
   a.sspec = sspec;
   a.infi = Infi;
   a.bezslow = bezslow;
-  a.nowe = modified;
+  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   a.slowonly = tylkowlasne == 1 ? 1 : 0;
   return a;
 }
@@ -234,9 +236,9 @@ void piszpustyblok(std::FILE* f) { std::fprintf(f, "%c\n{ }%c\n", '%', '%'); }
 
 void menuanalizy() {
   if (!batch) printm3();
-  modified = 0;
+  zapissesji().zmieniony(false);
   DAL = inizbiory();
-  slowstart1();
+  powiedz(slowstart1(zapissesji()));
   if (DAL == 0) {
     zamknijbaze();
     if (batch) {

@@ -67,8 +67,7 @@ void printm2() {
 void infobaza() {
   raport({gdziebaza, "  %s     niedostępny.\n", "%s     założony %s  ", "%8ld bajtów.\n", 1});
   raport({gdziehash, "  %s     niedostępny.\n", "%s     założony %s  ", "%8ld bajtow.\n", 1});
-  long size = raport({gdzieslow, "  %s  niedostępny.\n ", "%s  założony %s  ", "%8ld pozycji.\n", kSlowRekord});
-  if (size >= 0) slowcurrentsize = static_cast<std::int32_t>(size / kSlowRekord);
+  raport({gdzieslow, "  %s  niedostępny.\n ", "%s  założony %s  ", "%8ld pozycji.\n", kSlowRekord});
 }
 
 void budujbaze() {
@@ -80,7 +79,8 @@ void budujbaze() {
   pisz("czytanie ze zbioru     : %s\n", gdzieitok);
   // The build writes the base files and the dictionary: one writer at a
   // time in the base directory.
-  if (zablokujbaze() != 1) {
+  Zapis& zapis = zapissesji();
+  if (!powiedz(zapis.blokada().wez(piszzgloszenie))) {
     std::fclose(Infile);
     Infile = nullptr;
     sprawdzsygnal();
@@ -95,12 +95,12 @@ void budujbaze() {
     pisz("\nnie moge otworzyc zbioru %s do pisania.", gdziebaza);
     std::fclose(Infile);
     Infile = nullptr;
-    odblokujbaze();
+    zapis.blokada().oddaj();
     return;
   }
   Bazafil = 1;
   pisz("pisanie do zbioru      : %s\n", gdziebaza);
-  if (bezslow == 0) slowstart();
+  if (bezslow == 0 && !powiedz(slowstart(zapis))) bezslow = 1;
 
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
@@ -120,11 +120,11 @@ void budujbaze() {
     hashfil = 1;
     zapiszhash(hashfile);
   }
-  if (bezslow == 0) flushslow();
+  if (bezslow == 0) powiedz(zapis.zapisz());
   zamknijbaze();
   std::fclose(Infile);
   Infile = nullptr;
-  odblokujbaze();
+  zapis.blokada().oddaj();
   sprawdzsygnal();
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/state.h"
+#include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
 #include "tests/support/scratch.h"
 
@@ -26,7 +28,6 @@ class BuilderTest : public ::testing::Test {
   ~BuilderTest() override {
     zamknij();
     bezslow = 1;
-    cleanslow();
   }
 
   std::string buduj(const std::string& src) {
@@ -58,6 +59,8 @@ class BuilderTest : public ::testing::Test {
   }
 
   Scratch s;
+  // The session's writer, whose working table the build fills.
+  std::unique_ptr<Zapis> zapis = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, Zgloszenia{});
 };
 
 // first, typ, nextkey and more of one record.
@@ -97,9 +100,8 @@ std::string pole(const std::string& text, int width) {
 }
 
 TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
-  cleanslow();
   EXPECT_EQ(buduj(";.ami;D1;.a;kobietami rybami/\n"), "");
-  EXPECT_EQ(slowfree, 0);  // dictionary writing is off
+  EXPECT_EQ(zapis->tablica().zajete(), 0);  // dictionary writing is off
   std::string expected = le(1) + le(0) + le(1) + le(0) + le(0) + le(0) + pole(".ami", 22) + pole("D1", 22) +
                          pole(".a", 21) + std::string(21, ' ') + std::string(2, '\0');
   ASSERT_EQ(expected.size(), 112u);
@@ -111,12 +113,11 @@ TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
 }
 
 TEST_F(BuilderTest, HeadwordsOfExampleFormsGoToTheDictionary) {
-  cleanslow();
   bezslow = 0;
   buduj(";.ami;D1;.a;kobietami rybami/\n");
   std::vector<std::string> hasla;
-  for (int i = begchain, g = 0; slowfree > 0 && i >= 0 && g < kTablica; i = slowtable[i].next, ++g)
-    hasla.push_back(std::string(slowtable[i].lemma) + "/" + slowtable[i].desc);
+  const TablicaRobocza& t = zapis->tablica();
+  for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) hasla.push_back(std::string(t[i].lemma) + "/" + t[i].desc);
   EXPECT_EQ(hasla, (std::vector<std::string>{"kobieta/D1", "ryba/D1"}));
 }
 
@@ -182,7 +183,6 @@ TEST_F(BuilderTest, RunsAndChains) {
 }
 
 TEST_F(BuilderTest, LineOutOfItsRunIsReportedAndSkipped) {
-  cleanslow();
   bezslow = 0;
   std::string out = buduj(
       ";.ami;D1;.a;/\n"
@@ -193,7 +193,7 @@ TEST_F(BuilderTest, LineOutOfItsRunIsReportedAndSkipped) {
   EXPECT_EQ(out, "\nWiersz 4: klucz .ami nie stoi przy swoich wierszach - pomijam\n");
   EXPECT_EQ(glowy(), (std::vector<Glowa>{{1, 1, 1, 0}, {1, 2, 0, 1}, {0, 2, 0, 0}}));
   EXPECT_EQ(rec(2).desc(), std::string("D4"));
-  EXPECT_EQ(slowfree, 0);  // kobieta was not handed to the dictionary
+  EXPECT_EQ(zapis->tablica().zajete(), 0);  // kobieta was not handed to the dictionary
 }
 
 TEST_F(BuilderTest, SpecialMalformedAndOverlongLinesAreReported) {
