@@ -561,15 +561,20 @@ TEST_F(DictionaryFileTest, UnopenableDictionaryIsNotRecreated) {
   writefile(gdzieslow, recs({"kot s1"}));
   batch = 1;
   bezslow = 0;
+  Zapis& zapis = z();
   for (int analizator : {1, 0}) {
     std::string ekran;
     {
       Capture out;
-      FdLimit none(0);
-      if (analizator)
-        slowstart1();
-      else
-        slowstart();
+      Status s;
+      {
+        // No member call of the fixture here: the sanitizer's check of its
+        // type needs a descriptor.
+        FdLimit none(0);
+        s = analizator ? kep::slowstart1(zapis) : kep::slowstart(zapis);
+      }
+      zapis.zglos(s);
+      if (!analizator && !s) bezslow = 1;
       ekran = out.text();
     }
     EXPECT_EQ(ekran, std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n");
