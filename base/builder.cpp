@@ -151,7 +151,7 @@ Status Budowa::otworzzrodlo(const char* sciezka) {
   zamknij(czytnik_.plik);
   errno = 0;
   czytnik_.plik = zwykly(sciezka) ? std::fopen(sciezka, "r") : nullptr;
-  if (czytnik_.plik == nullptr) return Status(Kod::not_found, tekstf("\nbrak zbioru %s\n", sciezka), errno);
+  if (czytnik_.plik == nullptr) return Status(Kod::not_found, formatuj("\nbrak zbioru %s\n", sciezka), errno);
   return {};
 }
 
@@ -165,7 +165,7 @@ Status Budowa::otworzrekordy(const char* nazwa, const std::string& nowy) {
     if (rekordy_ == nullptr) blad = errno;
   }
   if (rekordy_ == nullptr)
-    return Status(Kod::io_error, tekstf("\nnie moge otworzyc zbioru %s do pisania.", nazwa), blad);
+    return Status(Kod::io_error, formatuj("\nnie moge otworzyc zbioru %s do pisania.", nazwa), blad);
   return {};
 }
 
@@ -180,10 +180,10 @@ Status Budowa::czytaj() {
         dozbioru();
         break;
       case -1:
-        c.uwaga(tekstf("\nWiersz %d jest specjalny - pomijam\n", c.Nrlinii));
+        c.uwaga(formatuj("\nWiersz %d jest specjalny - pomijam\n", c.Nrlinii));
         break;
       default:
-        c.uwaga(tekstf("\nUsterka w budowie wiersza %d %s\n", c.Nrlinii, c.wers));
+        c.uwaga(formatuj("\nUsterka w budowie wiersza %d %s\n", c.Nrlinii, c.wers));
         break;
     }
   }
@@ -210,7 +210,7 @@ Status Budowa::otworzhash(const char* sciezka) {
     hash_ = std::fopen(sciezka, "w");
     if (hash_ == nullptr) blad = errno;
   }
-  if (hash_ == nullptr) return Status(Kod::io_error, tekstf("nie moge otworzyc zbioru %s do pisania\n", sciezka), blad);
+  if (hash_ == nullptr) return Status(Kod::io_error, formatuj("nie moge otworzyc zbioru %s do pisania\n", sciezka), blad);
   return {};
 }
 
@@ -299,7 +299,7 @@ void Budowa::dozbioru() {
       // anywhere else it would be written where no walk reaches it.
       if (r->second != pointfree_ - 1) {
         czytnik_.uwaga(
-            tekstf("\nWiersz %d: klucz %s nie stoi przy swoich wierszach - pomijam\n", czytnik_.Nrlinii, w.key));
+            formatuj("\nWiersz %d: klucz %s nie stoi przy swoich wierszach - pomijam\n", czytnik_.Nrlinii, w.key));
         return;
       }
       ustawpole(r->second, kOffMore, 1);

@@ -129,7 +129,7 @@ Status zapiszhash(std::FILE* f, const std::int32_t* tablica, const char* nazwa) 
 }
 
 Status niepelna(const char* nazwa, int blad) {
-  return Status(Kod::io_error, tekstf("\nBłąd zapisu zbioru %s - baza niepełna\n", nazwa), blad);
+  return Status(Kod::io_error, formatuj("\nBłąd zapisu zbioru %s - baza niepełna\n", nazwa), blad);
 }
 
 int czytajhash(std::FILE* f, long nrec, std::int32_t (&hash)[kSloty]) {

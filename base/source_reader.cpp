@@ -59,7 +59,7 @@ int Czytnik::getline() {
     ++Nrlinii;
     return n;
   }
-  uwaga(tekstf("Zbyt maly bufor: %d \n", Nrlinii));
+  uwaga(formatuj("Zbyt maly bufor: %d \n", Nrlinii));
   return n;
 }
 

@@ -11,6 +11,7 @@
 #include "common/console.h"
 #include "common/fileops.h"
 #include "common/state.h"
+#include "common/text.h"
 
 namespace kep {
 
@@ -18,8 +19,6 @@ int czekaniezamka = 120;
 
 namespace {
 
-int zamekfd = -1;  // the open lock file of the base directory, -1 when none is open
-int zamekile = 0;  // takes of the base lock not yet given up
 constexpr char kPlikZamka[] = "baza.lck";
 constexpr char kSlownik[] = "slow98.kep";
 
@@ -30,89 +29,89 @@ long long teraz() {
 }
 
 // Waits for the exclusive lock of fd; rodzaj and nazwa make the messages
-// ("Katalog BAZA/", "Zbiór wyniki.kep").
-int czekaj(int fd, const char* rodzaj, const char* nazwa) {
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
-  if (errno != EWOULDBLOCK && errno != EINTR) return 1;  // no locking here: go on as without a lock file
-  if (rodzaj == nullptr) return 0;
-  pisz("\n%s %s jest zajęty przez inny proces - czekam ...\n", rodzaj, nazwa);
-  std::fflush(ekran);
+// ("Katalog BAZA/", "Zbiór wyniki.kep"). Without zgloszenia only a lock
+// that is free at once is taken (busy, with no message, otherwise).
+Status czekaj(int fd, const char* rodzaj, const char* nazwa, const Zgloszenia* zgloszenia) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
+  if (errno != EWOULDBLOCK && errno != EINTR) return {};  // no locking here: go on as without a lock file
+  if (zgloszenia == nullptr) return {Kod::busy, ""};
+  if (*zgloszenia) (*zgloszenia)(formatuj("\n%s %s jest zajęty przez inny proces - czekam ...\n", rodzaj, nazwa));
   const long long koniec = teraz() + static_cast<long long>(czekaniezamka) * 1000;
   for (;;) {
-    if (sygnal != 0) return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
-    if (errno != EWOULDBLOCK && errno != EINTR) return 1;
+    if (sygnal != 0) return {Kod::interrupted, ""};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
+    if (errno != EWOULDBLOCK && errno != EINTR) return {};
     if (teraz() >= koniec) break;
     usleep(20000);
   }
-  pisz("\n%s %s nadal zajęty po %d s - rezygnuję\n", rodzaj, nazwa, czekaniezamka);
-  return 0;
-}
-
-// The lock file's path: the dictionary's path with its own name replaced.
-void sciezkazamka(char (&out)[kSciezka + sizeof kPlikZamka]) {
-  const std::size_t n = std::strlen(gdzieslow);
-  const std::size_t s = sizeof kSlownik - 1;
-  std::size_t p;
-  if (n >= s && std::strcmp(gdzieslow + n - s, kSlownik) == 0) {
-    p = n - s;
-  } else {
-    const char* u = std::strrchr(gdzieslow, '/');
-    p = u == nullptr ? 0 : static_cast<std::size_t>(u - gdzieslow) + 1;
-  }
-  std::memcpy(out, gdzieslow, p);
-  std::memcpy(out + p, kPlikZamka, sizeof kPlikZamka);
+  return {Kod::busy, formatuj("\n%s %s nadal zajęty po %d s - rezygnuję\n", rodzaj, nazwa, czekaniezamka)};
 }
 
 }  // namespace
+
+std::string plikzamka(const std::string& slownik) {
+  const std::size_t s = sizeof kSlownik - 1;
+  std::size_t p;
+  if (slownik.size() >= s && slownik.compare(slownik.size() - s, s, kSlownik) == 0) {
+    p = slownik.size() - s;
+  } else {
+    const std::size_t u = slownik.rfind('/');
+    p = u == std::string::npos ? 0 : u + 1;
+  }
+  return slownik.substr(0, p) + kPlikZamka;
+}
 
 namespace {
 
-// The base lock; czekac 0: only when it is free at once, silently.
-int bierzbaze(bool czekac) {
-  if (zamekile > 0) {
-    ++zamekile;
-    return 1;
-  }
-  char sciezka[kSciezka + sizeof kPlikZamka];
-  sciezkazamka(sciezka);
-  int fd = fo_otworz(sciezka, O_RDWR | O_CREAT, 0644);
-  if (fd < 0) fd = fo_otworz(sciezka, O_RDONLY);
-  if (fd >= 0) {
-    char nazwa[sizeof sciezka];
-    std::memcpy(nazwa, sciezka, sizeof nazwa);
-    nazwa[std::strlen(sciezka) - (sizeof kPlikZamka - 1)] = '\0';
-    const int w = czekaj(fd, czekac ? "Katalog" : nullptr, nazwa[0] != '\0' ? nazwa : ".");
-    if (w != 1) {
-      close(fd);
-      return w;
-    }
-  }
-  zamekfd = fd;
-  zamekile = 1;
-  return 1;
+// The directory as the messages name it: the lock file's prefix, "." when
+// there is none.
+std::string katalogzamka(const std::string& plik) {
+  const std::size_t n = sizeof kPlikZamka - 1;
+  const std::size_t p = plik.size() >= n ? plik.size() - n : 0;
+  return p > 0 ? plik.substr(0, p) : std::string(1, '.');
 }
 
 }  // namespace
 
-int zablokujbaze() { return bierzbaze(true); }
+BlokadaBazy::BlokadaBazy(std::string plik) : plik_(std::move(plik)), katalog_(katalogzamka(plik_)) {}
 
-int sprobujbaze() { return bierzbaze(false); }
-
-void odblokujbaze() {
-  if (zamekile <= 0) return;
-  if (--zamekile > 0) return;
-  zwolnijbaze();
+Status BlokadaBazy::bierz(const Zgloszenia* zgloszenia) {
+  if (ile_ > 0) {
+    ++ile_;
+    return {};
+  }
+  int fd = fo_otworz(plik_.c_str(), O_RDWR | O_CREAT, 0644);
+  if (fd < 0) fd = fo_otworz(plik_.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    Status s = czekaj(fd, "Katalog", katalog_.c_str(), zgloszenia);
+    if (!s) {
+      close(fd);
+      return s;
+    }
+  }
+  fd_ = fd;
+  ile_ = 1;
+  return {};
 }
 
-void zwolnijbaze() {
-  if (zamekfd >= 0) close(zamekfd);  // closing the file releases its lock
-  zamekfd = -1;
-  zamekile = 0;
+Status BlokadaBazy::wez(const Zgloszenia& zgloszenia) { return bierz(&zgloszenia); }
+
+bool BlokadaBazy::sprobuj() { return bierz(nullptr).ok(); }
+
+void BlokadaBazy::oddaj() {
+  if (ile_ <= 0) return;
+  if (--ile_ > 0) return;
+  zwolnij();
 }
 
-int mambaze() { return zamekile > 0; }
+void BlokadaBazy::zwolnij() {
+  if (fd_ >= 0) close(fd_);  // closing the file releases its lock
+  fd_ = -1;
+  ile_ = 0;
+}
 
-int zablokujplik(int fd, const char* nazwa) { return czekaj(fd, "Zbiór", nazwa); }
+Status zablokujplik(int fd, const char* nazwa, const Zgloszenia& zgloszenia) {
+  return czekaj(fd, "Zbiór", nazwa, &zgloszenia);
+}
 
 }  // namespace kep

@@ -43,9 +43,9 @@ extern std::FILE* brakfile;  // unrecognised-forms file "brak$$$.kep"
 extern char INFORM[kForma];    // the word read last, lowercased, letters only
 extern char nawias[kNawias];   // the bracketed note read with it
 
-// Working strings of the lookup on the dictionary file (czywslowniku).
-extern char FORM[kForma];      // a form
-extern char fhaslowa[kForma];  // its headword
-extern char opis[kOpis];       // its description code
+// Working strings of the analyser menu.
+extern char FORM[kForma];      // an example form
+extern char fhaslowa[kForma];  // the headword built for it
+extern char opis[kOpis];       // the description code of its line
 
 }  // namespace kep

@@ -28,24 +28,21 @@ int jestlitera(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string tekstf(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  va_list znowu;
-  va_copy(znowu, ap);
-  char buf[512];
-  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  std::string t;
-  if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
-    t.assign(buf, static_cast<std::size_t>(n));
-  } else if (n > 0) {
-    t.assign(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(t.data(), t.size(), fmt, znowu);
-    t.resize(static_cast<std::size_t>(n));
+std::string formatuj(const char* fmt, ...) {
+  std::va_list a;
+  va_start(a, fmt);
+  std::va_list b;
+  va_copy(b, a);
+  const int n = std::vsnprintf(nullptr, 0, fmt, a);
+  va_end(a);
+  std::string s;
+  if (n > 0) {
+    s.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(s.data(), s.size(), fmt, b);
+    s.resize(static_cast<std::size_t>(n));
   }
-  va_end(znowu);
-  return t;
+  va_end(b);
+  return s;
 }
 
 }  // namespace kep

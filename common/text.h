@@ -34,8 +34,8 @@ std::size_t dlugosc(const char* s, std::size_t cap);
 // letters here; the word reader has its own wider test.
 int jestlitera(int c);
 
-// What printf would write for fmt and its arguments, as a string: the text
-// of a message that a front end writes later.
-std::string tekstf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The text that printf would write for fmt and its arguments, whatever
+// its length.
+std::string formatuj(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace kep

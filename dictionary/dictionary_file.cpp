@@ -7,70 +7,31 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/console.h"
 #include "common/fileops.h"
 #include "common/files.h"
-#include "common/lock.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/resident_dictionary.h"
-#include "dictionary/working_table.h"
 
 namespace kep {
 
-std::FILE* slowfile;
-int slowfil;
-std::FILE* slowbakfile;
-int slowbak;
-std::int32_t slowcurrentsize;
-std::int32_t nowyslow;
-std::int32_t modified;
-std::int32_t sizofhas;
-char slowfhaslowa[kSlowRekord];
-char slowopis[22];
-int nowyplik;
-int slowzajety;
-char slowdodatki[kSlowDodatki];
-void (*slowsonda)(int n);
-
 namespace {
 
-static_assert(sizeof slowopis == kOpis);
-
-void zamknijslow() {
-  otwartyslownik().zamknij();
-  if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
-  slowfile = nullptr;
-  slowfil = 0;
-  nowyplik = 0;
-}
-
-void zamknijbak() {
-  if (slowbak == 1 && slowbakfile != nullptr) std::fclose(slowbakfile);
-  slowbakfile = nullptr;
-  slowbak = 0;
-}
-
+Zapis* sesyjny = nullptr;  // the session's writer: the last one made
 
 // Whole records in an open file, or -1 when its size cannot be found (or it
 // is not a regular file).
-long liczrekordy(std::FILE* f) {
+long liczrekordy(int fd) {
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-  const long rozmiar = std::ftell(f);
-  if (rozmiar < 0) return -1;
-  std::fseek(f, 0, SEEK_SET);
-  const long n = rozmiar / kSlowRekord;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const long n = static_cast<long>(st.st_size / kSlowRekord);
   return n > INT32_MAX ? INT32_MAX : n;
 }
 
-// Reads up to n bytes at offset off of the file beneath f, without its
-// buffering; returns the number read (short at the end of the file or on an
-// error).
-long czytajblok(std::FILE* f, char* buf, long n, long long off) {
-  const int fd = fileno(f);
+// Reads up to n bytes at offset off of the file fd; returns the number read
+// (short at the end of the file or on an error).
+long czytajblok(int fd, char* buf, long n, long long off) {
   if (fd < 0) return 0;
   long jest = 0;
   while (jest < n) {
@@ -81,7 +42,6 @@ long czytajblok(std::FILE* f, char* buf, long n, long long off) {
   }
   return jest;
 }
-
 
 // The record of a working-table entry: headword, blank, description, NUL,
 // zero bytes to 47. dosl admits only pairs that fit; anything longer would
@@ -96,75 +56,15 @@ void kodujwpis(const Haslo& e, char (&rec)[kSlowRekord]) {
     rec[p++] = e.desc[i];
 }
 
-// The new dictionary being written by an open commit: the temporary file
-// beside the dictionary and the bytes not yet handed to it.
-struct Zapis {
-  int fd = -1;                 // -1 while no commit is open
-  char sciezka[kSciezka + 4];  // prefix + "slow98.tmp"
-  char bufor[1 << 16];
-  std::size_t n = 0;
-  int obroc = 0;               // 1: the dictionary holds records and becomes the backup at the commit
-};
-Zapis zapis;
-
 // The temporary file's path: the dictionary's with ".tmp" for its ".kep".
-void sciezkatmp(char (&out)[kSciezka + 4]) {
-  const std::size_t n = std::strlen(gdzieslow);
-  std::memcpy(out, gdzieslow, n + 1);
-  if (n >= 4 && std::strcmp(gdzieslow + n - 4, ".kep") == 0)
-    std::memcpy(out + n - 4, ".tmp", 5);
-  else
-    std::memcpy(out + n, ".tmp", 5);
+std::string sciezkatmp(const std::string& slownik) {
+  if (slownik.size() >= 4 && slownik.compare(slownik.size() - 4, 4, ".kep") == 0)
+    return slownik.substr(0, slownik.size() - 4) + ".tmp";
+  return slownik + ".tmp";
 }
 
-int wypchnij() {
-  if (zapis.n == 0) return 1;
-  const int ok = fo_zapisz(zapis.fd, zapis.bufor, zapis.n, zapis.sciezka);
-  zapis.n = 0;
-  return ok;
-}
-
-int zapiszrekord(const char* rec) {
-  if (zapis.n + kSlowRekord > sizeof zapis.bufor && !wypchnij()) return 0;
-  std::memcpy(zapis.bufor + zapis.n, rec, kSlowRekord);
-  zapis.n += kSlowRekord;
-  return 1;
-}
-
-int zapiszwpis(std::int32_t e) {
-  char rec[kSlowRekord];
-  kodujwpis(slowtable[e], rec);
-  return zapiszrekord(rec);
-}
-
-// 1 when a record of the open dictionary f (n records) sorts before the
-// record in front of it, as a dictionary edited by hand may: the bisection
-// then misses some of its pairs. Reads the records in order, in blocks.
-int nieuporzadkowany(std::FILE* f, std::int32_t n) {
-  constexpr int kBlok = 1024;
-  static char blok[kBlok * kSlowRekord];
-  char haslo[2][kSlowRekord];
-  char op[2][kOpis];
-  char dod[kSlowDodatki];
-  for (std::int32_t i = 0; i < n; i += kBlok) {
-    const std::int32_t ile = n - i < kBlok ? n - i : kBlok;
-    const long long off = static_cast<long long>(i) * kSlowRekord;
-    if (czytajblok(f, blok, static_cast<long>(ile) * kSlowRekord, off) != static_cast<long>(ile) * kSlowRekord)
-      return 0;
-    for (std::int32_t j = 0; j < ile; ++j) {
-      const int b = (i + j) % 2;  // this record's buffers; the other holds the one before
-      std::memcpy(haslo[b], blok + static_cast<std::size_t>(j) * kSlowRekord, kSlowRekord);
-      rozdziel(haslo[b], op[b], dod);
-      if (i + j == 0) continue;
-      const int h = stringcmp(haslo[1 - b], haslo[b]);
-      if (h > 0 || (h == 0 && stringcmp(op[1 - b], op[b]) > 0)) return 1;
-    }
-  }
-  return 0;
-}
-
-// One backup record held by the merge: its bytes as read, and its headword
-// and description as wczytaj splits them.
+// One record split as the lookup splits it: its bytes as read, and its
+// headword, description and additions.
 struct Trzymany {
   char surowy[kSlowRekord];
   char haslo[kSlowRekord];
@@ -172,42 +72,129 @@ struct Trzymany {
   char dod[kSlowDodatki];
 };
 
-int czytajbak(int n, Trzymany& t) {
-  const long long off = static_cast<long long>(n - 1) * kSlowRekord;
-  if (czytajblok(slowbakfile, t.surowy, kSlowRekord, off) != kSlowRekord) return 0;
-  std::memcpy(t.haslo, t.surowy, sizeof t.haslo);
+void podziel(const char* rec, Trzymany& t) {
+  std::memcpy(t.surowy, rec, kSlowRekord);
+  std::memcpy(t.haslo, rec, kSlowRekord);
   rozdziel(t.haslo, t.op, t.dod);
-  return 1;
+}
+
+// True when a record of the open dictionary fd (n records) sorts before the
+// record in front of it, as a dictionary edited by hand may: the bisection
+// then misses some of its pairs. Reads the records in order, in blocks.
+bool nieuporzadkowany(int fd, std::int32_t n) {
+  constexpr int kBlok = 1024;
+  static char blok[kBlok * kSlowRekord];
+  Trzymany t[2];
+  for (std::int32_t i = 0; i < n; i += kBlok) {
+    const std::int32_t ile = n - i < kBlok ? n - i : kBlok;
+    const long long off = static_cast<long long>(i) * kSlowRekord;
+    if (czytajblok(fd, blok, static_cast<long>(ile) * kSlowRekord, off) != static_cast<long>(ile) * kSlowRekord)
+      return false;
+    for (std::int32_t j = 0; j < ile; ++j) {
+      const int b = (i + j) % 2;  // this record's split; the other holds the one before
+      podziel(blok + static_cast<std::size_t>(j) * kSlowRekord, t[b]);
+      if (i + j == 0) continue;
+      const int h = stringcmp(t[1 - b].haslo, t[b].haslo);
+      if (h > 0 || (h == 0 && stringcmp(t[1 - b].op, t[b].op) > 0)) return true;
+    }
+  }
+  return false;
 }
 
 // Size in bytes of a regular file by its path; -1 when there is none.
-long long rozmiar(const char* sciezka) {
+long long rozmiar(const std::string& sciezka) {
   struct stat st;
-  if (stat(sciezka, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (stat(sciezka.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long long>(st.st_size);
 }
 
-// 1 when the backup is a whole dictionary: records, all of them whole.
-int calakopia() {
-  const long long r = rozmiar(gdzieslowbak);
+bool brak(const std::string& sciezka) {
+  struct stat st;
+  return stat(sciezka.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+Status nieotworzy(const std::string& slownik, int e) {
+  return {Kod::io_error, formatuj("\nNie mogę otworzyć słownika %s\n", slownik.c_str()), e};
+}
+
+Status nieutworzy(const std::string& slownik, int e) {
+  return {Kod::io_error, formatuj("\nNie mogę utworzyć słownika %s\n", slownik.c_str()), e};
+}
+
+Status nieprzeniesie(Kod kod, const std::string& z, const std::string& na, int e) {
+  return {kod, formatuj("\nNie mogę przenieść słownika %s do %s\n", z.c_str(), na.c_str()), e};
+}
+
+}  // namespace
+
+Zapis::Zapis(std::string slownik, std::string kopia, Zgloszenia zgloszenia)
+    : slownik_(std::move(slownik)),
+      kopia_(std::move(kopia)),
+      tmp_(sciezkatmp(slownik_)),
+      zgloszenia_(std::move(zgloszenia)),
+      blokada_(plikzamka(slownik_)) {
+  sesyjny = this;
+}
+
+Zapis::~Zapis() {
+  porzuc();
+  zamknijzrodlo();
+  if (sesyjny == this) sesyjny = nullptr;
+}
+
+Zapis* Zapis::biezacy() { return sesyjny; }
+
+bool Zapis::zglos(const Status& s) const {
+  if (!s.ok() && !s.latin2_message().empty() && zgloszenia_) zgloszenia_(s.latin2_message());
+  return s.ok();
+}
+
+void Zapis::zamknijslownik() {
+  otwartyslownik().zamknij();
+  wczytany_ = false;
+}
+
+void Zapis::zamknijzrodlo() {
+  if (zrodlo_ != nullptr) std::fclose(zrodlo_);
+  zrodlo_ = nullptr;
+}
+
+bool Zapis::wypchnij() {
+  if (n_ == 0) return true;
+  const bool ok = fo_zapisz(fd_, bufor_, n_, tmp_.c_str()) == 1;
+  n_ = 0;
+  return ok;
+}
+
+bool Zapis::zapiszrekord(const char* rec) {
+  if (n_ + kSlowRekord > sizeof bufor_ && !wypchnij()) return false;
+  std::memcpy(bufor_ + n_, rec, kSlowRekord);
+  n_ += kSlowRekord;
+  return true;
+}
+
+// True when the backup is a whole dictionary: records, all of them whole.
+bool Zapis::calakopia() const {
+  const long long r = rozmiar(kopia_);
   return r > 0 && r % kSlowRekord == 0;
 }
 
-void ucietyikopia() {
-  pisz("\nSłownik %s jest ucięty - cała poprzednia wersja jest w %s: przywróć ją (skopiuj na %s) albo usuń; "
-       "do tego czasu nowe hasła nie będą zapisywane\n",
-       gdzieslow, gdzieslowbak, gdzieslow);
+Status Zapis::uciety() const {
+  return {Kod::damaged,
+          formatuj("\nSłownik %s jest ucięty - cała poprzednia wersja jest w %s: przywróć ją (skopiuj na %s) albo "
+                   "usuń; do tego czasu nowe hasła nie będą zapisywane\n",
+                   slownik_.c_str(), kopia_.c_str(), slownik_.c_str())};
 }
 
 // A dictionary whose size is no whole number of records (cut short by a
 // crash or a full disk of an earlier program, or by a copy) is reported:
 // with a whole backup beside it, that backup is what holds its pairs.
-void sprawdzciecie(long long r) {
+void Zapis::sprawdzciecie(long long r) const {
   if (r < 0 || r % kSlowRekord == 0) return;
   if (calakopia())
-    ucietyikopia();
-  else
-    pisz("\nSłownik %s jest ucięty - część hasła na końcu pominięta\n", gdzieslow);
+    zglos(uciety());
+  else if (zgloszenia_)
+    zgloszenia_(formatuj("\nSłownik %s jest ucięty - część hasła na końcu pominięta\n", slownik_.c_str()));
 }
 
 // Under the base lock: the temporary file of a killed merge. With the
@@ -215,136 +202,101 @@ void sprawdzciecie(long long r) {
 // dictionary is moved only after the new one was written whole and made
 // durable), and it is removed; without the dictionary it is the whole new
 // dictionary, between the two renames of a commit, and it takes its place.
-void odzyskaj() {
-  char tmp[kSciezka + 4];
-  sciezkatmp(tmp);
-  if (!zwykly(tmp)) return;
-  struct stat st;
-  if (stat(gdzieslow, &st) != 0 && errno == ENOENT) {
-    if (fo_przemianuj(tmp, gdzieslow)) {
-      fo_fsynckatalogu(gdzieslow);
-      pisz("\nSłownik %s odtworzony z przerwanego zapisu\n", gdzieslow);
-    }
-    return;
+void Zapis::odzyskaj() {
+  if (!zwykly(tmp_.c_str())) return;
+  std::string z;
+  if (brak(slownik_)) {
+    if (!fo_przemianuj(tmp_.c_str(), slownik_.c_str())) return;
+    fo_fsynckatalogu(slownik_.c_str());
+    z = formatuj("\nSłownik %s odtworzony z przerwanego zapisu\n", slownik_.c_str());
+  } else {
+    if (!fo_usun(tmp_.c_str())) return;
+    z = formatuj("\nNiedokończony zapis słownika %s usunięty - słownik bez zmian\n", tmp_.c_str());
   }
-  if (fo_usun(tmp)) pisz("\nNiedokończony zapis słownika %s usunięty - słownik bez zmian\n", tmp);
+  if (zgloszenia_) zgloszenia_(z);
 }
 
 // Before the dictionary is opened: a leftover of a killed merge is dealt
 // with. The temporary file may also be one that another process is writing
 // now: it is left alone unless the base lock is free at once, or the
 // dictionary is missing (then this process waits for the lock).
-void przygotuj() {
-  char tmp[kSciezka + 4];
-  sciezkatmp(tmp);
-  if (!zwykly(tmp)) return;
-  struct stat st;
-  const bool brak = stat(gdzieslow, &st) != 0 && errno == ENOENT;
-  if ((brak ? zablokujbaze() : sprobujbaze()) != 1) return;
-  odzyskaj();
-  odblokujbaze();
-}
-
-// Creates the missing dictionary empty, under the base lock, and opens it
-// for lookups.
-void utworz() {
-  slowfil = 0;
-  slowfile = nullptr;
-  if (zablokujbaze() == -1) return;
-  const int fd = fo_otworz(gdzieslow, O_WRONLY | O_CREAT, 0666);
-  if (fd >= 0) {
-    close(fd);
-    slowfile = std::fopen(gdzieslow, "rb");
-  }
-  odblokujbaze();
-  if (slowfile == nullptr) {
-    pisz("\nNie mogę utworzyć słownika %s\n", gdzieslow);
+void Zapis::przygotuj() {
+  if (!zwykly(tmp_.c_str())) return;
+  if (brak(slownik_)) {
+    if (!zglos(blokada_.wez(zgloszenia_))) return;
+  } else if (!blokada_.sprobuj()) {
     return;
   }
-  slowfil = 1;
-}
-
-// Opens the dictionary for reading: 1 when open, 0 when it does not exist
-// (nothing said), -1 after a message when it exists but cannot be opened.
-int otworz() {
-  zamknijslow();
-  errno = 0;
-  slowfile = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
-  if (slowfile != nullptr) {
-    slowfil = 1;
-    return 1;
-  }
-  if (errno == ENOENT) return 0;
-  pisz("\nNie mogę otworzyć słownika %s\n", gdzieslow);
-  return -1;
+  odzyskaj();
+  blokada_.oddaj();
 }
 
 // Under the base lock: opens the commit of a new dictionary. The merge will
 // read the dictionary as it is now (another process may have merged into it
-// since it was opened for lookups) and write the temporary file. 1 when
-// both are open; 0 after a message, with nothing changed.
-int zacznij() {
+// since it was opened for lookups) and write the temporary file. Ok when
+// both are open; otherwise nothing changed.
+Status Zapis::otworzzrodlo() {
   odzyskaj();
-  if (niezwykly(gdzieslow) || niezwykly(gdzieslowbak)) {
-    pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslow, gdzieslowbak);
-    return 0;
-  }
+  if (niezwykly(slownik_.c_str()) || niezwykly(kopia_.c_str())) return nieprzeniesie(Kod::damaged, slownik_, kopia_, 0);
   errno = 0;
-  std::FILE* zrodlo = std::fopen(gdzieslow, "rb");
+  std::FILE* zrodlo = std::fopen(slownik_.c_str(), "rb");
   long n = 0;
   long long r = 0;
-  if (zrodlo == nullptr && errno != ENOENT) {
-    pisz("\nNie mogę otworzyć słownika %s\n", gdzieslow);
-    return 0;
-  }
+  if (zrodlo == nullptr && errno != ENOENT) return nieotworzy(slownik_, errno);
   if (zrodlo != nullptr) {
-    n = liczrekordy(zrodlo);
+    n = liczrekordy(fileno(zrodlo));
     struct stat st;
-    r = fstat(fileno(zrodlo), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    const int e = fstat(fileno(zrodlo), &st) == 0 ? 0 : errno;
+    r = e == 0 ? static_cast<long long>(st.st_size) : -1;
     // Counting the dictionary as empty would drop its records from the merge.
     if (n < 0 || r < 0) {
-      pisz("Cos nie tak\n");
       std::fclose(zrodlo);
-      return 0;
+      return {Kod::io_error, "Cos nie tak\n", e};
     }
     // A cut dictionary never replaces a whole backup.
     if (r % kSlowRekord != 0 && calakopia()) {
-      ucietyikopia();
       std::fclose(zrodlo);
-      return 0;
+      return uciety();
     }
   }
-  sciezkatmp(zapis.sciezka);
-  const int fd = fo_otworz(zapis.sciezka, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int fd = fo_otworz(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) {
-    pisz("\nNie mogę utworzyć słownika %s\n", gdzieslow);
+    const int e = errno;
     if (zrodlo != nullptr) std::fclose(zrodlo);
-    return 0;
+    return nieutworzy(slownik_, e);
   }
-  zamknijbak();
-  zamknijslow();
-  slowbakfile = zrodlo;
-  slowbak = zrodlo != nullptr ? 1 : 0;
-  slowcurrentsize = static_cast<std::int32_t>(n);
-  zapis.fd = fd;
-  zapis.n = 0;
+  zamknijzrodlo();
+  zamknijslownik();
+  zrodlo_ = zrodlo;
+  rekordy_ = static_cast<std::int32_t>(n);
+  fd_ = fd;
+  n_ = 0;
   // An empty dictionary holds nothing the backup should keep instead of
   // what it holds.
-  zapis.obroc = r > 0;
-  nowyplik = 1;
-  return 1;
+  obroc_ = r > 0;
+  return {};
+}
+
+Status Zapis::zacznij() {
+  porzuc();
+  // The lookup dictionary stays open until the commit is ready, so that one
+  // that cannot start leaves everything as it was.
+  Status s = blokada_.wez(zgloszenia_);
+  if (!s) return s;
+  s = otworzzrodlo();
+  if (!s) blokada_.oddaj();
+  return s;
 }
 
 // Closes the commit's temporary file (removing it unless kept) and its
 // source, and gives up the commit's take of the base lock.
-void zamknijzapis(bool usun) {
-  if (zapis.fd >= 0) close(zapis.fd);
-  zapis.fd = -1;
-  zapis.n = 0;
-  if (usun) fo_usun(zapis.sciezka);
-  zamknijbak();
-  nowyplik = 0;
-  odblokujbaze();
+void Zapis::zamknijzapis(bool usun) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  n_ = 0;
+  if (usun) fo_usun(tmp_.c_str());
+  zamknijzrodlo();
+  blokada_.oddaj();
 }
 
 // The end of a commit whose temporary file holds the whole new dictionary,
@@ -352,24 +304,164 @@ void zamknijzapis(bool usun) {
 // replaced), the new one the dictionary, and the directory is synced. At
 // every moment one of the two names holds a whole dictionary with every
 // pair: the dictionary until the first rename, then the backup.
-int zatwierdz(bool* zostaw) {
+Status Zapis::zatwierdz(bool* zostaw) {
   *zostaw = false;
-  if (zapis.obroc && !fo_przemianuj(gdzieslow, gdzieslowbak)) {
-    pisz("\nNie mogę przenieść słownika %s do %s\n", gdzieslow, gdzieslowbak);
-    return 0;
-  }
-  if (!fo_przemianuj(zapis.sciezka, gdzieslow)) {
+  if (obroc_ && !fo_przemianuj(slownik_.c_str(), kopia_.c_str()))
+    return nieprzeniesie(Kod::io_error, slownik_, kopia_, errno);
+  if (!fo_przemianuj(tmp_.c_str(), slownik_.c_str())) {
+    const int e = errno;
     // The dictionary goes back; should that fail too, the new one stays
     // for the next start to put in place.
-    if (zapis.obroc && !fo_przemianuj(gdzieslowbak, gdzieslow)) *zostaw = true;
-    pisz("\nNie mogę przenieść słownika %s do %s\n", zapis.sciezka, gdzieslow);
-    return 0;
+    if (obroc_ && !fo_przemianuj(kopia_.c_str(), slownik_.c_str())) *zostaw = true;
+    return nieprzeniesie(Kod::io_error, tmp_, slownik_, e);
   }
-  fo_fsynckatalogu(gdzieslow);
-  return 1;
+  fo_fsynckatalogu(slownik_.c_str());
+  return {};
 }
 
-}  // namespace
+Status Zapis::scal() {
+  if (fd_ < 0) {
+    tablica_.wyczysc();
+    return {Kod::invalid, ""};
+  }
+  bool ok = true;
+  int e = 0;
+  std::int32_t w = tablica_.pierwszy();
+  // A new dictionary is merged like any other: its source is the dictionary
+  // as the commit found it, empty or missing when nothing else made it.
+  nowy_ = false;
+  {
+    const std::int32_t S = rekordy_ < 0 ? 0 : rekordy_;
+    const int zfd = zrodlo_ != nullptr ? fileno(zrodlo_) : -1;
+    if (S > 0 && zfd < 0) ok = false;
+    Trzymany t;
+    std::int32_t j = 1;
+    auto czytaj = [&](std::int32_t n) {
+      char rec[kSlowRekord];
+      const long long off = static_cast<long long>(n - 1) * kSlowRekord;
+      if (czytajblok(zfd, rec, kSlowRekord, off) != kSlowRekord) {
+        e = errno;
+        return false;
+      }
+      podziel(rec, t);
+      return true;
+    };
+    auto kopiuj = [&](const char* rec) {
+      if (zapiszrekord(rec)) return true;
+      e = errno;
+      return false;
+    };
+    auto zapiszwpis = [&](std::int32_t i) {
+      char rec[kSlowRekord];
+      kodujwpis(tablica_[i], rec);
+      return kopiuj(rec);
+    };
+    if (ok && S > 0) ok = czytaj(1);
+    // Takes the next source record after the held one was written.
+    auto dalej = [&]() {
+      if (ok && j < S) ok = czytaj(j + 1);
+      ++j;
+    };
+    while (ok && j <= S && w >= 0) {
+      const int h = stringcmp(t.haslo, tablica_[w].lemma);
+      const int d = stringcmp(t.op, tablica_[w].desc);
+      if (h == 0 && d == 0) {
+        w = tablica_.nastepny(w);  // written once, from the source
+      } else if (h < 0 || (h == 0 && d < 0)) {
+        ok = kopiuj(t.surowy);
+        dalej();
+      } else {
+        ok = zapiszwpis(w);
+        w = tablica_.nastepny(w);
+      }
+    }
+    while (ok && j <= S) {
+      ok = kopiuj(t.surowy);
+      dalej();
+    }
+    for (; ok && w >= 0; w = tablica_.nastepny(w)) ok = zapiszwpis(w);
+  }
+  // The new dictionary reaches the disk whole before any name changes.
+  if (ok && !(wypchnij() && fo_fsync(fd_, tmp_.c_str()) == 1)) {
+    ok = false;
+    e = errno;
+  }
+  tablica_.wyczysc();
+  if (!ok) {
+    zamknijzapis(true);
+    return {Kod::io_error,
+            formatuj("\nBłąd zapisu słownika %s - nowe hasła pominięte, słownik bez zmian\n", slownik_.c_str()), e};
+  }
+  close(fd_);
+  fd_ = -1;
+  zamknijzrodlo();  // the source is read; the commit moves it by its name
+  bool zostaw;
+  Status s = zatwierdz(&zostaw);
+  zamknijzapis(!s.ok() && !zostaw);
+  return s;
+}
+
+Status Zapis::zapisz() {
+  Status s = scal();
+  zamknijslownik();
+  return s;
+}
+
+void Zapis::porzuc() {
+  if (fd_ >= 0) zamknijzapis(true);
+}
+
+Status Zapis::usunpusty() {
+  if (!wczytany_) return {};
+  const bool pusty = wczytanypusty_;
+  zamknijslownik();
+  if (!pusty) return {};
+  Status s = blokada_.wez(zgloszenia_);
+  if (!s) return s;
+  // Only the very file opened, still empty: another process may have merged
+  // a new dictionary into its place meanwhile.
+  struct stat jest;
+  if (stat(slownik_.c_str(), &jest) == 0 && jest.st_dev == wczytanydev_ && jest.st_ino == wczytanyino_ &&
+      jest.st_size == 0)
+    fo_usun(slownik_.c_str());
+  blokada_.oddaj();
+  return {};
+}
+
+// The table is full: merge it into the dictionary now, as leaving the
+// analyser menu would, and reopen the new dictionary for lookups, so that
+// the next pair finds an empty table and every earlier one is found in the
+// file. Not ok when the rotation cannot start (the table then stays as it
+// is); a merge that fails is said, its pairs lost as on leaving the menu.
+Status Zapis::wczesniej() {
+  Status s = zacznij();
+  if (!s) return s;
+  zglos(zapisz());
+  otworzslow();
+  return {};
+}
+
+Status Zapis::dodaj(const char* lemma, const char* desc) {
+  TablicaRobocza::Wynik w = tablica_.dodaj(lemma, desc);
+  if (w == TablicaRobocza::Wynik::pelna) {
+    Status s = wczesniej();
+    if (!s) return s;
+    w = tablica_.dodaj(lemma, desc);
+  }
+  switch (w) {
+    case TablicaRobocza::Wynik::jest:
+    case TablicaRobocza::Wynik::dodane:
+      return {};
+    case TablicaRobocza::Wynik::niemiesci: {
+      const int lh = static_cast<int>(dlugosc(lemma, sizeof Haslo::lemma));
+      const int ld = static_cast<int>(dlugosc(desc, sizeof Haslo::desc));
+      return {Kod::invalid, formatuj("\nHasło %.*s %.*s nie mieści się w słowniku - pomijam\n", lh, lemma, ld, desc)};
+    }
+    case TablicaRobocza::Wynik::pelna:
+      break;
+  }
+  return {Kod::invalid, ""};
+}
 
 void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDodatki]) {
   op[0] = '\0';
@@ -396,188 +488,109 @@ void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDoda
   dod[n] = '\0';
 }
 
-void slowstart() {
-  przygotuj();
-  switch (otworz()) {
-    case 1:
-      if (!batch) pisz("Jest słownik - moment ...\n");
-      nowyslow = 0;
-      if (!calakopia()) sprawdzciecie(rozmiar(gdzieslow));
-      if (!changeslow()) bezslow = 1;
-      break;
-    case 0:
-      // The commit at the end of the build makes the dictionary.
-      pisz("Nowy słownik\n");
-      nowyslow = 1;
-      if (!changeslow()) bezslow = 1;
-      break;
-    default:
-      bezslow = 1;
-      break;
-  }
-  cleanslow();
+namespace {
+
+// Opens the dictionary for reading: the stream when open; null when it does
+// not exist, or, with the status to say in *blad, when it exists but cannot
+// be opened.
+std::FILE* otworzdoczytania(const std::string& slownik, Status* blad) {
+  errno = 0;
+  std::FILE* f = niezwykly(slownik.c_str()) ? nullptr : std::fopen(slownik.c_str(), "rb");
+  if (f == nullptr && errno != ENOENT) *blad = nieotworzy(slownik, errno);
+  return f;
 }
 
-void slowstart1() {
-  slowcurrentsize = 0;
-  przygotuj();
-  switch (otworz()) {
-    case 1: {
-      nowyslow = 0;
-      if (!batch) pisz("Jest słownik - moment ...\n");
-      long n = liczrekordy(slowfile);
-      if (n < 0) {
-        pisz("Cos nie tak\n");
-        n = 0;
-      }
-      slowcurrentsize = static_cast<std::int32_t>(n);
-      pisz("Liczba hasel = %ld\n", n);
-      if (nieuporzadkowany(slowfile, slowcurrentsize))
-        pisz("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n", gdzieslow);
-      sprawdzciecie(rozmiar(gdzieslow));
-      otwartyslownik().otworz(fileno(slowfile));
-      break;
-    }
-    case 0:
-      pisz("Nowy słownik\n");
-      nowyslow = 1;
-      utworz();
-      break;
-    default:
-      // The dictionary is there: a later merge must keep it.
-      nowyslow = 0;
-      break;
+}  // namespace
+
+Status slowstart(Zapis& zapis) {
+  zapis.przygotuj();
+  zapis.zamknijslownik();
+  Status s;
+  std::FILE* f = otworzdoczytania(zapis.slownik_, &s);
+  if (f != nullptr) {
+    std::fclose(f);
+    if (!batch && zapis.zgloszenia_) zapis.zgloszenia_("Jest słownik - moment ...\n");
+    zapis.nowy_ = false;
+    if (!zapis.calakopia()) zapis.sprawdzciecie(rozmiar(zapis.slownik_));
+    s = zapis.zacznij();
+  } else if (s.ok()) {
+    // The commit at the end of the build makes the dictionary.
+    if (zapis.zgloszenia_) zapis.zgloszenia_("Nowy słownik\n");
+    zapis.nowy_ = true;
+    s = zapis.zacznij();
   }
+  zapis.tablica_.wyczysc();
+  return s;
+}
+
+Status slowstart1(Zapis& zapis) {
+  const Zgloszenia& z = zapis.zgloszenia_;
+  zapis.rekordy_ = 0;
+  zapis.przygotuj();
+  zapis.zamknijslownik();
+  Status s;
+  std::FILE* f = otworzdoczytania(zapis.slownik_, &s);
+  if (f == nullptr && s.ok()) {
+    if (z) z("Nowy słownik\n");
+    zapis.nowy_ = true;
+    // Created empty, under the base lock.
+    s = zapis.blokada_.wez(z);
+    if (s.code() == Kod::interrupted) return s;
+    zapis.zglos(s);
+    const int fd = fo_otworz(zapis.slownik_.c_str(), O_WRONLY | O_CREAT, 0666);
+    const int e = errno;
+    if (fd >= 0) {
+      close(fd);
+      f = std::fopen(zapis.slownik_.c_str(), "rb");
+    }
+    if (s.ok()) zapis.blokada_.oddaj();
+    if (f == nullptr) return nieutworzy(zapis.slownik_, fd >= 0 ? errno : e);
+  } else if (f == nullptr) {
+    // The dictionary is there: a later merge must keep it.
+    zapis.nowy_ = false;
+    return s;
+  } else {
+    zapis.nowy_ = false;
+    if (!batch && z) z("Jest słownik - moment ...\n");
+    long n = liczrekordy(fileno(f));
+    if (n < 0) {
+      if (z) z("Cos nie tak\n");
+      n = 0;
+    }
+    zapis.rekordy_ = static_cast<std::int32_t>(n);
+    if (z) z(formatuj("Liczba hasel = %ld\n", n));
+    if (nieuporzadkowany(fileno(f), zapis.rekordy_) && z)
+      z(formatuj("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n",
+                 zapis.slownik_.c_str()));
+    zapis.sprawdzciecie(rozmiar(zapis.slownik_));
+  }
+  struct stat st;
+  zapis.wczytany_ = fstat(fileno(f), &st) == 0;
+  zapis.wczytanypusty_ = zapis.wczytany_ && S_ISREG(st.st_mode) && st.st_size == 0;
+  zapis.wczytanydev_ = st.st_dev;
+  zapis.wczytanyino_ = st.st_ino;
+  otwartyslownik().otworz(fileno(f));
+  std::fclose(f);
+  return {};
 }
 
 int otworzslow() {
-  zamknijslow();
-  nowyslow = 0;
-  slowcurrentsize = 0;
-  slowfile = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
-  if (slowfile == nullptr) return 0;
-  slowfil = 1;
-  const long n = liczrekordy(slowfile);
-  slowcurrentsize = static_cast<std::int32_t>(n < 0 ? 0 : n);
-  otwartyslownik().otworz(fileno(slowfile));
+  otwartyslownik().zamknij();
+  std::FILE* f = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
+  if (f == nullptr) return 0;
+  otwartyslownik().otworz(fileno(f));
+  std::fclose(f);
   return 1;
 }
 
 int changeslow() {
-  slowzajety = 0;
-  porzucslow();
-  // The lookup streams stay open until the commit is ready, so that one
-  // that cannot start leaves everything as it was.
-  const int z = zablokujbaze();
-  if (z != 1) {
-    slowzajety = z == 0;
-    return 0;
-  }
-  if (zacznij()) return 1;
-  odblokujbaze();
-  return 0;
+  Zapis* z = Zapis::biezacy();
+  return z != nullptr && z->zglos(z->zacznij()) ? 1 : 0;
 }
 
 int mergesl() {
-  if (zapis.fd < 0) {
-    cleanslow();
-    return 0;
-  }
-  int ok = 1;
-  std::int32_t e = pierwszy();
-  // A new dictionary is merged like any other: its source is the dictionary
-  // as the commit found it, empty or missing when nothing else made it.
-  nowyslow = 0;
-  {
-    const std::int32_t S = slowcurrentsize < 0 ? 0 : slowcurrentsize;
-    if (S > 0 && (slowbak != 1 || slowbakfile == nullptr)) ok = 0;
-    Trzymany t;
-    std::int32_t j = 1;
-    if (ok && S > 0) ok = czytajbak(1, t);
-    // Takes the next backup record after the held one was written.
-    auto dalej = [&]() {
-      if (ok && j < S) ok = czytajbak(j + 1, t);
-      ++j;
-    };
-    while (ok && j <= S && e >= 0) {
-      const int h = stringcmp(t.haslo, slowtable[e].lemma);
-      const int d = stringcmp(t.op, slowtable[e].desc);
-      if (h == 0 && d == 0) {
-        e = nastepny(e);  // written once, from the backup
-      } else if (h < 0 || (h == 0 && d < 0)) {
-        ok = zapiszrekord(t.surowy);
-        dalej();
-      } else {
-        ok = zapiszwpis(e);
-        e = nastepny(e);
-      }
-    }
-    while (ok && j <= S) {
-      ok = zapiszrekord(t.surowy);
-      dalej();
-    }
-    for (; ok && e >= 0; e = nastepny(e)) ok = zapiszwpis(e);
-  }
-  // The new dictionary reaches the disk whole before any name changes.
-  ok = ok && wypchnij() && fo_fsync(zapis.fd, zapis.sciezka);
-  cleanslow();
-  if (!ok) {
-    zamknijzapis(true);
-    pisz("\nBłąd zapisu słownika %s - nowe hasła pominięte, słownik bez zmian\n", gdzieslow);
-    return 0;
-  }
-  close(zapis.fd);
-  zapis.fd = -1;
-  zamknijbak();  // the source is read; the commit moves it by its name
-  bool zostaw;
-  ok = zatwierdz(&zostaw);
-  zamknijzapis(!ok && !zostaw);
-  return ok;
-}
-
-int flushslow() {
-  const int ok = mergesl();
-  zamknijslow();
-  return ok;
-}
-
-void porzucslow() {
-  if (zapis.fd >= 0) zamknijzapis(true);
-}
-
-void usunpustyslow() {
-  if (slowfil != 1 || slowfile == nullptr) return;
-  struct stat mam;
-  const bool pusty = fstat(fileno(slowfile), &mam) == 0 && S_ISREG(mam.st_mode) && mam.st_size == 0;
-  zamknijslow();
-  if (!pusty || zablokujbaze() != 1) return;
-  // Only the very file opened, still empty: another process may have merged
-  // a new dictionary into its place meanwhile.
-  struct stat jest;
-  if (stat(gdzieslow, &jest) == 0 && jest.st_dev == mam.st_dev && jest.st_ino == mam.st_ino && jest.st_size == 0)
-    fo_usun(gdzieslow);
-  odblokujbaze();
-}
-
-void wczytaj(int n) {
-  if (slowsonda != nullptr) slowsonda(n);
-  if (n < 1 || slowfil != 1 || slowfile == nullptr) return;
-  const long long off = static_cast<long long>(n - 1) * kSlowRekord;
-  if (czytajblok(slowfile, slowfhaslowa, kSlowRekord, off) <= 0) return;
-  rozdziel(slowfhaslowa, slowopis, slowdodatki);
-}
-
-int czywslowniku() {
-  if (modified == 1) {
-    strcopy("?", slowdodatki);
-    if (wtablicy(fhaslowa, opis)) return 1;
-  }
-  if (slowcurrentsize <= 0 || slowfil != 1 || slowfile == nullptr) return 0;
-
-  return bisekcja(slowcurrentsize, fhaslowa, opis, [](std::int32_t n) {
-    wczytaj(n);
-    return HasloOpis{slowfhaslowa, slowopis};
-  });
+  Zapis* z = Zapis::biezacy();
+  return z != nullptr && z->zglos(z->scal()) ? 1 : 0;
 }
 
 int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]) {

@@ -21,15 +21,16 @@
 // two are equal in both. The merge copies a backup record as it read it, all
 // 47 bytes, additions included; it writes a working-table entry as headword,
 // blank, description, NUL and zero bytes. It orders a backup record by its
-// headword and description split as wczytaj splits them.
+// headword and description split as rozdziel splits them, as the lookup does.
 //
 // Reading a record never goes past its 47 bytes: the headword ends at the
 // first blank or NUL, or is cut to 46 characters when there is neither; the
-// description runs to the next blank or NUL and is cut to 21 characters
-// (slowopis), the additions run to the NUL and are cut to 15 (slowdodatki).
+// description runs to the next blank or NUL and is cut to 21 characters,
+// the additions run to the NUL and are cut to 15.
 //
-// Writing: the commit of a new dictionary. The dictionary is never written
-// in place. Under the lock of the base directory (common/lock.h) a commit
+// Writing: the commit of a new dictionary, by the session's one writer
+// (Zapis). The dictionary is never written in place. Under the lock of the
+// base directory (common/lock.h) a commit
 // reads the dictionary as it is at that moment and writes its merge with
 // the working table into the temporary file "slow98.tmp" beside it, writes
 // it out and fsyncs it; only then the dictionary is renamed to the backup
@@ -63,79 +64,163 @@
 // dictionary stays what it was (the new pairs are lost, with a message).
 // Rotation and merge always run to their end; they never stop for a
 // terminating signal.
+//
+// Errors are values: what cannot be done comes back as a Status holding the
+// message the front end prints; what is said on the way of an operation that
+// goes on (a wait for the lock, a leftover put right, a cut or unordered
+// dictionary, the record count) goes, in order, to the writer's notices.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
+#include "common/lock.h"
 #include "common/state.h"
+#include "common/status.h"
 #include "dictionary/collation.h"
+#include "dictionary/working_table.h"
 
 namespace kep {
 
 constexpr int kSlowRekord = 47;        // bytes of one dictionary record
-constexpr int kSlowDodatki = 16;       // capacity of slowdodatki: 15 characters
+constexpr int kSlowDodatki = 16;       // capacity of the additions: 15 characters
 
-extern std::FILE* slowfile;           // the dictionary stream
-extern int slowfil;                   // 1 while slowfile is open
-extern std::FILE* slowbakfile;        // the backup stream
-extern int slowbak;                   // 1 while slowbakfile is open
-extern std::int32_t slowcurrentsize;  // records of the file being read
-extern std::int32_t nowyslow;         // 1: the dictionary was just created, the next merge writes the table alone
-extern std::int32_t modified;         // 1: the working table holds confirmations; lookups scan it first
-extern std::int32_t sizofhas;         // record size, 47
-extern char slowfhaslowa[kSlowRekord];  // the record read last; after the split its headword
-extern char slowopis[22];             // its description
-extern char slowdodatki[kSlowDodatki];  // its additions, or "?" for a hit in the working table
-extern int nowyplik;                  // 1 while a commit is open: the merge's source open as slowbakfile, the temporary file for the new dictionary
-extern int slowzajety;                // 1 when the last changeslow could not start because another process held the base directory
-extern void (*slowsonda)(int n);      // test seam: told each record number wczytaj is asked for; null in the program
+// The writer of one session: the working table of new confirmations, the
+// commit that merges them into the dictionary, and the base lock that every
+// writer of the base directory takes (the build too, through blokada()).
+// One writer at a time is the session's (biezacy): the last one made, until
+// it is destroyed; the analysis and the build reach its working table
+// through dosl and wtablicy (working_table.h).
+class Zapis {
+ public:
+  // slownik, kopia: the dictionary and its backup; the temporary file and
+  // the lock file are named after the dictionary. zgloszenia: the front
+  // end's printer of notices.
+  Zapis(std::string slownik, std::string kopia, Zgloszenia zgloszenia);
+  ~Zapis();
+  Zapis(const Zapis&) = delete;
+  Zapis& operator=(const Zapis&) = delete;
+
+  static Zapis* biezacy();
+
+  // Opens a commit: takes the base lock (waiting as common/lock.h says),
+  // opens the dictionary as it is now as the merge's source and creates the
+  // temporary file; the lookup dictionary is closed. Busy when another
+  // process held the base directory too long, interrupted by a signal;
+  // after any failure everything is as it was.
+  Status zacznij();
+  // Writes the merge of the source and the working table into the temporary
+  // file, makes it durable and puts it in place (the dictionary becomes the
+  // backup), then ends the commit; empties the table. invalid (nothing
+  // said) when no commit is open, nothing then written; after a failure the
+  // dictionary is what it was (see above).
+  Status scal();
+  // scal, then closes the lookup dictionary.
+  Status zapisz();
+  // Abandons an open commit: the temporary file is removed, the lock given
+  // up. Nothing when none is open.
+  void porzuc();
+  // Leaving the analyser without confirmations: closes the lookup
+  // dictionary and, when the file opened is empty and still the dictionary,
+  // removes it, under the base lock.
+  Status usunpusty();
+
+  // Adds a pair to the working table (dosl); a full table is merged first,
+  // as leaving the analyser would, and the new dictionary reopened for
+  // lookups. invalid for a pair no record holds; the lock's status when the
+  // early merge cannot start.
+  Status dodaj(const char* lemma, const char* desc);
+
+  // Says the message of a failure as a notice; true when s is ok.
+  bool zglos(const Status& s) const;
+  const Zgloszenia& zgloszenia() const { return zgloszenia_; }
+
+  TablicaRobocza& tablica() { return tablica_; }
+  const TablicaRobocza& tablica() const { return tablica_; }
+  BlokadaBazy& blokada() { return blokada_; }
+  // True while the working table holds confirmations of this visit: lookups
+  // scan it first.
+  bool zmieniony() const { return zmieniony_; }
+  void zmieniony(bool z) { zmieniony_ = z; }
+  // True when the last opening found no dictionary: it was created empty
+  // (analyser) or is made by the commit (build).
+  bool nowy() const { return nowy_; }
+  // True while the dictionary that slowstart1 opened is open for lookups.
+  bool wczytany() const { return wczytany_; }
+  // True while a commit is open.
+  bool otwarty() const { return fd_ >= 0; }
+  // Records of the dictionary as last opened: for lookups, or as the open
+  // commit's source.
+  std::int32_t rekordy() const { return rekordy_; }
+
+  const std::string& slownik() const { return slownik_; }
+  const std::string& kopia() const { return kopia_; }
+
+ private:
+  friend Status slowstart(Zapis& zapis);
+  friend Status slowstart1(Zapis& zapis);
+
+  void odzyskaj();
+  void przygotuj();
+  Status otworzzrodlo();
+  Status zatwierdz(bool* zostaw);
+  void zamknijzapis(bool usun);
+  void zamknijzrodlo();
+  void zamknijslownik();
+  bool wypchnij();
+  bool zapiszrekord(const char* rec);
+  bool calakopia() const;
+  void sprawdzciecie(long long rozmiar) const;
+  Status uciety() const;
+  Status wczesniej();
+
+  std::string slownik_, kopia_, tmp_;
+  Zgloszenia zgloszenia_;
+  BlokadaBazy blokada_;
+  TablicaRobocza tablica_;
+  bool zmieniony_ = false;
+  bool nowy_ = false;
+  std::int32_t rekordy_ = 0;
+  // The dictionary opened for lookups by slowstart1, known by its identity
+  // so that only that very file is removed when it stayed empty.
+  bool wczytany_ = false;
+  bool wczytanypusty_ = false;
+  dev_t wczytanydev_ = 0;
+  ino_t wczytanyino_ = 0;
+  // The open commit: its source (the dictionary as the commit found it, or
+  // none) and the temporary file with the bytes not yet handed to it.
+  std::FILE* zrodlo_ = nullptr;
+  int fd_ = -1;
+  bool obroc_ = false;  // the dictionary holds records and becomes the backup at the commit
+  std::size_t n_ = 0;
+  char bufor_[1 << 16];
+};
 
 // Opens the dictionary for a base build with dictionary writing on: a
 // commit is opened at once ("Nowy słownik" when there is no dictionary yet,
-// which the commit then makes). When the dictionary can be neither opened
-// nor its commit started, dictionary writing is turned off (bezslow = 1)
-// after a message. Empties the working table.
-void slowstart();
+// which the commit then makes). Not ok when the dictionary can be neither
+// opened nor its commit started: dictionary writing is then to be turned
+// off. Empties the working table.
+Status slowstart(Zapis& zapis);
 // Opens the dictionary for lookups on entering the analyser menu and reports
 // its record count; a missing one is created empty (under the base lock).
 // A leftover of a killed commit is put right first; a cut dictionary is
-// reported. A dictionary whose
-// records are out of order (edited by hand) is reported, since the
-// bisection may not find all its pairs; it is used as it is.
-void slowstart1();
-// Opens the dictionary for lookups without a word (mode "rb", the count in
-// slowcurrentsize, nowyslow = 0). 0 when it cannot be opened: then no
-// record is read.
+// reported. A dictionary whose records are out of order (edited by hand) is
+// reported, since the bisection may not find all its pairs; it is used as
+// it is. Not ok when it exists but cannot be opened, or cannot be created.
+Status slowstart1(Zapis& zapis);
+// Opens the dictionary gdzieslow for lookups without a word. 0 when it
+// cannot be opened: then it confirms nothing.
 int otworzslow();
-// Opens a commit: takes the base lock (waiting as common/lock.h says), opens
-// the dictionary as it is now as the merge's source (slowbakfile, its count
-// in slowcurrentsize) and creates the temporary file; the lookup stream is
-// closed. Returns 1 on success; 0 when the commit cannot start (after a
-// message; slowzajety tells a lock held elsewhere), everything then being
-// left as it was.
+
+// The session writer's commit, for the build that merges a full working
+// table on its way: 1 on success; a failure is said as a notice.
 int changeslow();
-// Writes the merge of the source and the working table into the temporary
-// file, makes it durable and puts it in place (the dictionary becomes the
-// backup), then ends the commit; empties the table. 1 on success; 0 when no
-// commit is open (nothing written), or after a failure, the dictionary then
-// being what it was (see above).
 int mergesl();
-// mergesl, then closes the dictionary's stream; 1 when the new dictionary
-// is in place.
-int flushslow();
-// Abandons an open commit: the temporary file is removed, the lock given
-// up. Nothing when none is open.
-void porzucslow();
-// Leaving the analyser without confirmations: closes the dictionary and,
-// when the file opened is empty and still the dictionary, removes it, under
-// the base lock.
-void usunpustyslow();
-// Reads record n and splits it into slowfhaslowa, slowopis, slowdodatki. A
-// record that cannot be read (or only in part) leaves what the buffer held.
-void wczytaj(int n);
-// 1 when the pair (fhaslowa, opis) is confirmed, else 0.
-int czywslowniku();
+
 // Encodes the pair (headword, description) as one record, with no
 // additions: headword, blank, description, NUL, zero bytes to 47. Returns 1
 // when the pair is one record that reads back unchanged: neither text empty
@@ -154,10 +239,10 @@ struct HasloOpis {
   const char* opis;
 };
 
-// The lookup's bisection over records 1..n, whichever way they are read:
-// czytaj(i) splits record i and gives its pair. The last step probes low
-// and the final read probes high, so both records enclosing the key are
-// examined. 1 when a record read holds (haslo, opis).
+// The lookup's bisection over records 1..n: czytaj(i) splits record i and
+// gives its pair. The last step probes low and the final read probes high,
+// so both records enclosing the key are examined. 1 when a record read
+// holds (haslo, opis).
 template <class Czytaj>
 int bisekcja(std::int32_t n, const char* haslo, const char* opis, Czytaj&& czytaj) {
   std::int32_t low = 1;

@@ -1,6 +1,7 @@
 // The dictionary's working table: new (headword, description) pairs held in
 // memory as a chain ordered by stringcmp, merged into the dictionary file in
-// one pass when the analyser menu is left or a base build ends.
+// one pass when the analyser menu is left or a base build ends. The
+// dictionary's writer (dictionary/dictionary_file.h) owns it.
 //
 // Byte contents of a filled slot:
 //   lemma  headword, NUL, blanks up to byte 30, zeros in bytes 31..46
@@ -28,28 +29,58 @@ struct Haslo {
   std::int32_t prev;  // previous slot in order, -1 for the first
 };
 
-extern Haslo slowtable[kTablica];  // the working table, zero-filled at start
-extern std::int32_t slowfree;      // slots in use; the next entry goes to slot slowfree
-extern std::int32_t begchain;      // slot of the first entry, meaningful while slowfree > 0
+class TablicaRobocza {
+ public:
+  enum class Wynik {
+    jest,       // the pair was there already
+    dodane,     // added in order
+    pelna,      // not there, and every slot is in use: nothing changed
+    niemiesci,  // no dictionary record holds the pair: refused
+  };
 
+  Wynik dodaj(const char* lemma, const char* desc);
+  // Empties the table; slot contents stay.
+  void wyczysc() {
+    zajete_ = 0;
+    poczatek_ = 0;
+  }
+
+  // The walk of the chain in order: its first slot, or -1 when the table is
+  // empty; then the slot after e, or -1 after the last. A link that leaves
+  // the slots in use ends the walk.
+  std::int32_t pierwszy() const;
+  std::int32_t nastepny(std::int32_t e) const;
+  // True when the table holds the pair (lemma, desc).
+  bool zawiera(const char* lemma, const char* desc) const;
+
+  std::int32_t zajete() const { return zajete_; }      // slots in use; the next entry goes to this slot
+  std::int32_t poczatek() const { return poczatek_; }  // slot of the first entry, meaningful while zajete() > 0
+  const Haslo& operator[](std::int32_t i) const { return sloty_[i]; }
+  Haslo& operator[](std::int32_t i) { return sloty_[i]; }
+
+ private:
+  Haslo sloty_[kTablica] = {};
+  std::int32_t zajete_ = 0;
+  std::int32_t poczatek_ = 0;
+};
+
+// The working table of the session's writer (Zapis::biezacy), as the
+// analysis and the build reach it. Without a writer nothing is held.
+//
 // Adds the pair in order unless it is present. Returns 1 when the pair is in
 // the table afterwards (added or already there). A pair that cannot be stored
-// as a dictionary record is refused with a message and 0. When the table is
+// as a dictionary record is refused with a notice and 0. When the table is
 // full (only confirmations in the analyser can find it so) the table is first
 // merged into the dictionary at once: rotation, merge, and the new dictionary
 // reopened for lookups; 0 when the rotation fails.
 int dosl(const char* lemma, const char* desc);
-// Empties the table; slot contents stay.
-void cleanslow();
-
-// The walk of the chain in order: its first slot, or -1 when the table is
-// empty; then the slot after e, or -1 after the last. A link that leaves the
-// slots in use ends the walk.
-std::int32_t pierwszy();
-std::int32_t nastepny(std::int32_t e);
-
 // 1 when the table holds the pair (lemma, desc). The table changes only in
 // the dialogue and the build, on the session's own thread; analyses read it.
 int wtablicy(const char* lemma, const char* desc);
+// The slots in use, read as a number.
+struct Zajetosc {
+  operator std::int32_t() const;  // NOLINT: read where a count is compared
+};
+inline constexpr Zajetosc slowfree{};
 
 }  // namespace kep

@@ -11,6 +11,7 @@
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
+#include "shell/startup.h"
 
 using namespace kep;
 using namespace kep::fuzz;
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long nrec = ilerekordow();
   for (int s = 0; s < kSloty; ++s)
     if (hashtable[s] < -1 || hashtable[s] >= nrec) blad("slot " + std::to_string(s) + " loaded with no record");
-  slowstart1();
+  slowstart1(zapissesji());
   Infi = 1;
   for (int tryb = 0; tryb < 2; ++tryb) {
     sspec = 1 - tryb;

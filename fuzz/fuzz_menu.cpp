@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Sygnaly sygnaly;
     char nazwa[] = "kep99";
     char* argv[] = {nazwa, nullptr};
-    const int status = kep99(1, argv);
+    const int status = kep::kep99(1, argv);
     if (status != 0) blad("an interactive session ended with status " + std::to_string(status));
   }
   sprzatnij();

@@ -16,6 +16,7 @@
 #include "common/state.h"
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
+#include "shell/startup.h"
 
 using namespace kep;
 using namespace kep::fuzz;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (x.glowa != y.glowa || x.odczyty != y.odczyty) blad(std::string("the index and the walk differ on ") + key);
     }
   }
-  slowstart1();
+  slowstart1(zapissesji());
   // Every interpretation collected, and a few words only: one walk of the
   // fixed base's records per key shape, so that each input runs fast.
   Infi = 1;

@@ -1,6 +1,10 @@
 // Fuzz target: the dictionary file, as the lookups read it and as the merge
 // reads it. The fuzzed bytes are slow98.kep. The analyser's opening counts
-// it; every record's own pair and a few fixed pairs are looked up; then a
+// it; every record's own pair and a few fixed pairs are looked up in the
+// dictionary held in memory and checked against a reading of every record
+// in turn (a lookup never confirms a pair no record holds, and gives the
+// additions of one that holds it; in a sorted plain file it finds every
+// pair that a record holds); then a
 // few new pairs (fixed ones and ones taken from the file itself) are
 // confirmed (headwords of at most 30 characters, as the analysis makes
 // them) and the menu is left, which rotates the file into the backup
@@ -25,6 +29,7 @@
 #include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 #include "fuzz/fuzz_support.h"
+#include "shell/startup.h"
 
 using namespace kep;
 using namespace kep::fuzz;
@@ -39,18 +44,32 @@ bool prosta(const Para& p) {
   return true;
 }
 
-// The lookup on the file, checked against the dictionary held in memory,
-// which must give the same answer and the same additions.
+// The file of the current input, and whether it is sorted and plain.
+std::string plik;
+bool czysty = false;
+
+// The lookup in memory, checked against every whole record of the file read
+// in turn: true when it confirms the pair.
 bool szukaj(const Para& p) {
-  strcopy(p.first.c_str(), fhaslowa);
-  strcopy(p.second.c_str(), opis);
-  const int plik = czywslowniku();
-  if (modified == 1 && wtablicy(fhaslowa, opis)) return plik == 1;
-  char dodatki[kSlowDodatki] = "";
-  const int pamiec = otwartyslownik().jest(fhaslowa, opis, dodatki);
-  if (plik != pamiec || (plik == 1 && std::strcmp(dodatki, slowdodatki) != 0))
-    blad("the dictionary in memory and on disk disagree on " + p.first + " " + p.second);
-  return plik == 1;
+  std::vector<std::string> trafione;  // the additions of each record that holds the pair
+  for (std::size_t o = 0; o + kSlowRekord <= plik.size(); o += kSlowRekord) {
+    const Para r = rozbij(plik.data() + o);
+    if (stringcmp(r.first.c_str(), p.first.c_str()) != 0 || stringcmp(r.second.c_str(), p.second.c_str()) != 0)
+      continue;
+    char rec[kSlowRekord];
+    char op[kOpis];
+    char dod[kSlowDodatki];
+    std::memcpy(rec, plik.data() + o, kSlowRekord);
+    rozdziel(rec, op, dod);
+    trafione.push_back(dod);
+  }
+  char dodatki[kSlowDodatki] = "\x01";
+  const int jest = otwartyslownik().jest(p.first.c_str(), p.second.c_str(), dodatki);
+  if (jest == 1 && std::find(trafione.begin(), trafione.end(), dodatki) == trafione.end())
+    blad("confirmed without a record that holds it, or with other additions: " + p.first + " " + p.second);
+  if (jest != 1 && std::strcmp(dodatki, "\x01") != 0) blad("additions written by a lookup that failed");
+  if (czysty && jest != (trafione.empty() ? 0 : 1)) blad("a sorted file's lookup missed " + p.first + " " + p.second);
+  return jest == 1;
 }
 
 }  // namespace
@@ -68,13 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zapisz(wbazie("slow98.kep"), stary);
   usun(wbazie("slownik.bak"));
   const std::vector<Para> stare = pary(stary);
-  bool czysty = true;
+  plik = stary;
+  czysty = true;
   for (std::size_t i = 0; i < stare.size() && czysty; ++i)
     czysty = prosta(stare[i]) && (i == 0 || porownaj(stare[i - 1], stare[i]) < 0);
 
-  modified = 0;
-  slowstart1();
-  if (slowcurrentsize != static_cast<std::int32_t>(stare.size())) blad("record count");
+  Zapis& zapis = zapissesji();
+  slowstart1(zapis);
+  if (zapis.rekordy() != static_cast<std::int32_t>(stare.size())) blad("record count");
   for (std::size_t i = 0; i < stare.size() && i < 64; ++i)
     if (szukaj(stare[i]) != true && czysty) blad("pair " + std::to_string(i + 1) + " of a sorted file not found");
   for (const char* w : {"kot", "żaba", "zzz", "", "a"}) szukaj({w, "m1"});
@@ -88,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Para> przyjete;
   for (const Para& p : nowe)
     if (p.first.size() <= 30 && p.second.size() <= 21 && dosl(p.first.c_str(), p.second.c_str()) == 1) przyjete.push_back(p);
-  modified = 1;
+  zapis.zmieniony(true);
   for (const Para& p : przyjete)
-    if (!szukaj(p)) blad("a confirmed pair not found before the merge");
-  const int zmienione = changeslow();
-  if (zmienione && !flushslow()) blad("the merge failed on a sound file system");
+    if (wtablicy(p.first.c_str(), p.second.c_str()) != 1) blad("a confirmed pair not in the working table");
+  const bool zmienione = zapis.zacznij().ok();
+  if (zmienione && !zapis.zapisz().ok()) blad("the merge failed on a sound file system");
   sprzatnij();
   if (!zmienione) blad("the rotation failed on a sound file system");
 

@@ -142,10 +142,7 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
 
   // What a fresh process holds: zeros, then the starting values.
   std::memset(hashtable, 0, sizeof hashtable);
-  std::memset(slowtable, 0, sizeof slowtable);
   std::memset(INFORM, 0, sizeof INFORM);
-  slowcurrentsize = 0;
-  modified = 0;
   Infi = 0;
   sygnal = 0;
   poczatek();
@@ -211,7 +208,7 @@ void analizujslowo(const std::string& word, int slowonly) {
   a.slowonly = slowonly;
   a.infi = Infi;
   a.bezslow = bezslow;
-  a.nowe = modified;
+  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   kandydaci(a, INFORM);
   if (a.jestform < 1 || a.jestform > kFormy) blad("formy overrun: " + std::to_string(a.jestform));
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sesja.plikwsadowy = "dane.kep";
   indeksbazy();
   if (!inizbiory()) blad("the fixed base does not open");
-  slowstart1();
+  slowstart1(zapissesji());
   sspec = opcje & 1;
   tylkowlasne = opcje & 2 ? 0 : 1;
   filtrowac = (opcje >> 2) & 1;

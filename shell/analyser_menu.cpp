@@ -43,9 +43,9 @@ void slowowy(const Analiza& a, int i) {
 // dialogue confirmed is the session's.
 void kandydat(Analiza& a, int slowonly) {
   a.slowonly = slowonly;
-  a.nowe = modified;
+  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   analizujkandydata(a);
-  modified = a.nowe;
+  zapissesji().zmieniony(a.nowe == 1);
 }
 
 // Leaves the menu: merges the visit's confirmations, or removes a dictionary
@@ -54,16 +54,18 @@ void kandydat(Analiza& a, int slowonly) {
 // left and the confirmations stay pending for the next "/" (unless the input
 // has ended).
 void wyjdz(Sesja& s) {
-  if (modified == 1) {
+  Zapis& zapis = zapissesji();
+  if (zapis.zmieniony()) {
     if (!batch) pisz(" - moment ... \n");
-    if (changeslow()) {
-      flushslow();
-    } else if (slowzajety && !s.koniecwejscia && !sprawdzsygnal()) {
+    const Status st = zapis.zacznij();
+    if (powiedz(st)) {
+      powiedz(zapis.zapisz());
+    } else if (st.code() == Kod::busy && !s.koniecwejscia && !sprawdzsygnal()) {
       pisz("\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n");
       return;
     }
   } else {
-    usunpustyslow();
+    powiedz(zapis.usunpusty());
   }
   s.DAL = 0;
   zamknijbaze();
@@ -139,7 +141,7 @@ static std::FILE* otworzwyniklock(const char* mode, int* zajety) {
   const bool pusty = mode[0] == 'w';
   const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (pusty ? 0 : O_APPEND), 0666);
   if (fd < 0) return nullptr;
-  if (zablokujplik(fd, name) != 1 || (pusty && ftruncate(fd, 0) != 0)) {
+  if (!powiedz(zablokujplik(fd, name, piszzgloszenie)) || (pusty && ftruncate(fd, 0) != 0)) {
     *zajety = 1;
     close(fd);
     return nullptr;
@@ -206,7 +208,7 @@ Analiza& analizasesji() {
   a.sspec = sspec;
   a.infi = Infi;
   a.bezslow = bezslow;
-  a.nowe = modified;
+  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   a.slowonly = tylkowlasne == 1 ? 1 : 0;
   return a;
 }
@@ -256,9 +258,9 @@ const Menu& tablicaanalizy() {
 
 void menuanalizy(Sesja& s) {
   if (!batch) printm3();
-  modified = 0;
+  zapissesji().zmieniony(false);
   s.DAL = inizbiory();
-  slowstart1();
+  powiedz(slowstart1(zapissesji()));
   if (s.DAL == 0) {
     zamknijbaze();
     if (batch) {

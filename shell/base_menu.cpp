@@ -66,8 +66,7 @@ void printm2() {
 void infobaza() {
   raport({gdziebaza, "  %s     niedostępny.\n", "%s     założony %s  ", "%8ld bajtów.\n", 1});
   raport({gdziehash, "  %s     niedostępny.\n", "%s     założony %s  ", "%8ld bajtow.\n", 1});
-  long size = raport({gdzieslow, "  %s  niedostępny.\n ", "%s  założony %s  ", "%8ld pozycji.\n", kSlowRekord});
-  if (size >= 0) slowcurrentsize = static_cast<std::int32_t>(size / kSlowRekord);
+  raport({gdzieslow, "  %s  niedostępny.\n ", "%s  założony %s  ", "%8ld pozycji.\n", kSlowRekord});
 }
 
 namespace {
@@ -81,7 +80,7 @@ void piszstatus(const Status& s) {
 // The steps of one build after its source, with the base directory
 // locked: each step's progress line or failure, in the order they come.
 // False when the record file could not be opened and nothing was built.
-bool buduj(Budowa& b) {
+bool buduj(Budowa& b, Zapis& zapis) {
   // The records go to a new file that takes the record file's name only
   // when the build ends: an analysis of another process that holds the old
   // file in memory keeps reading it whole.
@@ -91,7 +90,7 @@ bool buduj(Budowa& b) {
     return false;
   }
   pisz("pisanie do zbioru      : %s\n", gdziebaza);
-  if (bezslow == 0) slowstart();
+  if (bezslow == 0 && !powiedz(slowstart(zapis))) bezslow = 1;
 
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
@@ -105,7 +104,7 @@ bool buduj(Budowa& b) {
     pisz("tablica hash w zbiorze : %s\n", gdziehash);
     piszstatus(b.zapiszhash());
   }
-  if (bezslow == 0) flushslow();
+  if (bezslow == 0) powiedz(zapis.zapisz());
   zamknijbaze();
   return true;
 }
@@ -113,6 +112,7 @@ bool buduj(Budowa& b) {
 }  // namespace
 
 void budujbaze() {
+  Zapis& zapis = zapissesji();
   {
     Budowa b([](const std::string& uwaga) { pisz("%s", uwaga.c_str()); });
     const Status s = b.otworzzrodlo(gdzieitok);
@@ -123,16 +123,16 @@ void budujbaze() {
     pisz("czytanie ze zbioru     : %s\n", gdzieitok);
     // The build writes the base files and the dictionary: one writer at a
     // time in the base directory.
-    if (zablokujbaze() != 1) {
+    if (!powiedz(zapis.blokada().wez(piszzgloszenie))) {
       sprawdzsygnal();
       return;
     }
-    if (!buduj(b)) {
-      odblokujbaze();
+    if (!buduj(b, zapis)) {
+      zapis.blokada().oddaj();
       return;
     }
   }  // the build's files are closed while the base directory is still locked
-  odblokujbaze();
+  zapis.blokada().oddaj();
   sprawdzsygnal();
 }
 

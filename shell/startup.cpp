@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
@@ -14,7 +15,6 @@
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/resident_dictionary.h"
-#include "dictionary/working_table.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
 #include "shell/menu.h"
@@ -33,6 +33,8 @@ namespace {
 volatile std::sig_atomic_t dzwonek = 0;  // the alarm rang since the last dot
 
 const char* const kPliki[] = {"baza.x", "baza.kep", "baza.hsh", "slow98.kep", "slownik.bak"};
+
+std::unique_ptr<Zapis> zapis;  // the session's writer, made at its first use
 
 void zamknij(std::FILE*& f, int& flaga) {
   if (flaga == 1 && f != nullptr) std::fclose(f);
@@ -102,17 +104,28 @@ int ustawsciezki(const char* prefix) {
   return 1;
 }
 
+Zapis& zapissesji() {
+  if (zapis == nullptr) zapis = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, piszzgloszenie);
+  return *zapis;
+}
+
+void piszzgloszenie(const std::string& tekst) {
+  pisz("%s", tekst.c_str());
+  std::fflush(ekran);
+}
+
+bool powiedz(const Status& s) {
+  if (!s.ok() && !s.latin2_message().empty()) pisz("%s", s.latin2_message().c_str());
+  return s.ok();
+}
+
 void poczatek() {
-  nowyslow = 1;
+  zapis.reset();
   bezslow = 1;
   tylkowlasne = 1;
   filtrowac = 0;
   sspec = 0;
-  sizofhas = 47;
-  nowyplik = 0;
   koniecpracy = 0;
-  slowfree = 0;
-  begchain = 0;
   nawias[0] = '\0';
   FORM[0] = '\0';
   fhaslowa[0] = '\0';
@@ -136,11 +149,9 @@ void kropka() {
 int wybor(const char* klawisze, char c) { return c != '\0' && std::strchr(klawisze, c) != nullptr; }
 
 void zamknijbaze() {
-  porzucslow();
+  if (zapis != nullptr) zapis->porzuc();
   otwartyslownik().zamknij();
   otwartabaza().zamknij();
-  zamknij(slowfile, slowfil);
-  zamknij(slowbakfile, slowbak);
   zamknij(Bazafile, Bazafil);
   zamknij(hashfile, hashfil);
 }

@@ -10,6 +10,7 @@
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "base/resident_base.h"
+#include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -66,9 +67,7 @@ MalaBaza::MalaBaza() {
   if (Bazafile == nullptr) ADD_FAILURE() << "cannot create " << gdziebaza;
   Bazafil = 1;
   for (auto& s : hashtable) s = -1;
-  slowcurrentsize = 0;
-  modified = 0;
-  cleanslow();
+  zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, [](const std::string& t) { pisz("%s", t.c_str()); });
 }
 
 MalaBaza::~MalaBaza() {
@@ -76,12 +75,6 @@ MalaBaza::~MalaBaza() {
   Bazafile = nullptr;
   Bazafil = 0;
   otwartyslownik().zamknij();
-  if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
-  slowfile = nullptr;
-  slowfil = 0;
-  slowcurrentsize = 0;
-  modified = 0;
-  cleanslow();
 }
 
 int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
@@ -148,7 +141,7 @@ void nowyslowo(const char* word, int slowonly_, int infi) {
   a.slowonly = slowonly_;
   a.infi = infi;
   a.bezslow = bezslow;
-  a.nowe = modified;
+  a.nowe = Zapis::biezacy() != nullptr && Zapis::biezacy()->zmieniony() ? 1 : 0;
 }
 
 std::vector<std::pair<std::string, std::string>> gramlemma() {

@@ -3,6 +3,7 @@
 // chain of its slot as the builder links it, and a clean search state.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ class MalaBaza {
   void more(int n, int value);
 
   const Scratch& scratch() const { return scratch_; }
+  // The session's writer over the scratch directory: its working table is
+  // where the dialogue's confirmations go.
+  Zapis& zapis() { return *zapis_; }
 
  private:
   Scratch scratch_;
+  std::unique_ptr<Zapis> zapis_;
   int next_ = 0;
 };
 
@@ -52,7 +57,7 @@ Analiza& A();
 // hash index as the test left them), clears the interpretations and the
 // candidate list for one word, with formy[0] = word, and sets the mode:
 // dialogue (slowonly 0) or collecting, a text file open (infi 1) or not;
-// the working table counts as holding confirmations when modified is 1,
+// the working table counts as holding confirmations when the writer says so,
 // dictionary writing as bezslow says.
 void nowyslowo(const char* word, int slowonly_, int infi);
 

@@ -229,14 +229,14 @@ TEST(SzukajwTest, MarksFromTheDictionary) {
     b.run("(kot", {{c.desc, ""}});
     if (c.slownik == kTablica) {
       ASSERT_EQ(dosl("kot", "m1"), 1);
-      modified = 1;
+      b.zapis().zmieniony(true);
     } else if (c.slownik == kPlik) {
       std::string rec = "kot m1 zdr";
       rec.resize(kSlowRekord, '\0');
       test::writefile(gdzieslow, rec);
       test::Capture msg;
-      slowstart1();
-      ASSERT_EQ(slowcurrentsize, 1);
+      ASSERT_TRUE(slowstart1(b.zapis()).ok());
+      ASSERT_EQ(b.zapis().rekordy(), 1);
     }
     test::nowyslowo("kot", c.slowonly_, 1);
     test::Capture screen;
@@ -267,7 +267,7 @@ TEST(SzukajwTest, RepeatsDifferingInSplitOrExtraAreStoredOnce) {
     b.run("(kot", {{"m1 D.lp", ""}});
     b.run("(kotek", {{"s M.lp", "(kot", 2, ""}, {"s(b) M.lp", "(kot", 2, ""}});
     ASSERT_EQ(dosl("kot", "m1"), 1);
-    modified = 1;
+    b.zapis().zmieniony(true);
     test::nowyslowo("kotek", 0, 1);
     test::Capture screen;
     szukaj("kotek");
@@ -351,10 +351,11 @@ TEST(SzukajwTest, ProposalDialogue) {
               static_cast<long>(c.stored.size()));
     EXPECT_TRUE(out.ends_with(c.said)) << out;
     EXPECT_EQ(A().nowe, c.confirmed[0] != '\0' ? 1 : 0);
-    EXPECT_EQ(slowfree, c.confirmed[0] != '\0' ? 1 : 0);
+    const TablicaRobocza& t = b.zapis().tablica();
+    EXPECT_EQ(t.zajete(), c.confirmed[0] != '\0' ? 1 : 0);
     if (c.confirmed[0] != '\0') {
-      EXPECT_STREQ(slowtable[begchain].lemma, "kot");
-      EXPECT_STREQ(slowtable[begchain].desc, c.confirmed);
+      EXPECT_STREQ(t[t.poczatek()].lemma, "kot");
+      EXPECT_STREQ(t[t.poczatek()].desc, c.confirmed);
     }
   }
 }
@@ -374,9 +375,10 @@ TEST(SzukajwTest, FullTableStoresThirtyAndStillProposes) {
     EXPECT_EQ(szukaj("kot"), dialogue);
     ASSERT_EQ(A().ilewyn, kWynik);
     for (int i = 0; i < kWynik; ++i) EXPECT_EQ(A().wynik[i].desc, "k" + std::to_string(10 + i));
-    EXPECT_EQ(slowfree, dialogue);
+    const TablicaRobocza& t = b.zapis().tablica();
+    EXPECT_EQ(t.zajete(), dialogue);
     if (dialogue) {
-      EXPECT_STREQ(slowtable[begchain].desc, "k40");
+      EXPECT_STREQ(t[t.poczatek()].desc, "k40");
     }
   }
 }

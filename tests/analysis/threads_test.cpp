@@ -60,7 +60,7 @@ TEST(ThreadsTest, AnalysesAtOnceGiveWhatOneGives) {
     budujbaze();
     bezslow = 1;
     ASSERT_EQ(inizbiory(), 1);
-    slowstart1();
+    ASSERT_TRUE(slowstart1(zapissesji()).ok());
   }
   const Baza& baza = otwartabaza();
   const Slownik& slownik = otwartyslownik();

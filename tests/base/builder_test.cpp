@@ -12,6 +12,7 @@
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/state.h"
+#include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
 #include "tests/support/scratch.h"
 
@@ -37,10 +38,7 @@ std::ostream& operator<<(std::ostream& o, const Glowa& g) {
 // to the end of the line loop; the build object stays for the checks.
 class BuilderTest : public ::testing::Test {
  protected:
-  ~BuilderTest() override {
-    bezslow = 1;
-    cleanslow();
-  }
+  ~BuilderTest() override { bezslow = 1; }
 
   // The notices of the build, in order; status_ holds what the line loop
   // returned. The records go to nowy, by default the record file itself.
@@ -84,6 +82,8 @@ class BuilderTest : public ::testing::Test {
   }
 
   Scratch s;
+  // The session's writer, whose working table the build fills.
+  std::unique_ptr<Zapis> zapis = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, Zgloszenia{});
   std::unique_ptr<Budowa> b_;
   std::string uwagi_;
   Status status_;
@@ -101,9 +101,8 @@ std::string pole(const std::string& text, int width) {
 }
 
 TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
-  cleanslow();
   EXPECT_EQ(buduj(";.ami;D1;.a;kobietami rybami/\n"), "");
-  EXPECT_EQ(slowfree, 0);  // dictionary writing is off
+  EXPECT_EQ(zapis->tablica().zajete(), 0);  // dictionary writing is off
   std::string expected = le(1) + le(0) + le(1) + le(0) + le(0) + le(0) + pole(".ami", 22) + pole("D1", 22) +
                          pole(".a", 21) + std::string(21, ' ') + std::string(2, '\0');
   ASSERT_EQ(expected.size(), 112u);
@@ -117,8 +116,8 @@ TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
 // The working table's pairs in order, headword/description.
 std::vector<std::string> hasla() {
   std::vector<std::string> out;
-  for (int i = begchain, g = 0; slowfree > 0 && i >= 0 && g < kTablica; i = slowtable[i].next, ++g)
-    out.push_back(std::string(slowtable[i].lemma) + "/" + slowtable[i].desc);
+  const TablicaRobocza& t = Zapis::biezacy()->tablica();
+  for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) out.push_back(std::string(t[i].lemma) + "/" + t[i].desc);
   return out;
 }
 
@@ -136,7 +135,7 @@ TEST_F(BuilderTest, HeadwordsOfExampleFormsGoToTheDictionary) {
       {"description code up to its blank", ";.ami;D1 (x);.a;kobietami/\n", {"kobieta/D1"}},
   };
   for (const auto& c : cases) {
-    cleanslow();
+    zapis->tablica().wyczysc();
     bezslow = 0;
     EXPECT_EQ(buduj(c.src), "") << c.name;
     EXPECT_EQ(hasla(), c.pary) << c.name;
@@ -206,7 +205,6 @@ TEST_F(BuilderTest, RunsAndChains) {
 }
 
 TEST_F(BuilderTest, LineOutOfItsRunIsReportedAndSkipped) {
-  cleanslow();
   bezslow = 0;
   std::string out = buduj(
       ";.ami;D1;.a;/\n"
@@ -217,7 +215,7 @@ TEST_F(BuilderTest, LineOutOfItsRunIsReportedAndSkipped) {
   EXPECT_EQ(out, "\nWiersz 4: klucz .ami nie stoi przy swoich wierszach - pomijam\n");
   EXPECT_EQ(glowy(), (std::vector<Glowa>{{1, 1, 1, 0}, {1, 2, 0, 1}, {0, 2, 0, 0}}));
   EXPECT_EQ(rec(2).desc(), std::string("D4"));
-  EXPECT_EQ(slowfree, 0);  // kobieta was not handed to the dictionary
+  EXPECT_EQ(zapis->tablica().zajete(), 0);  // kobieta was not handed to the dictionary
 }
 
 TEST_F(BuilderTest, SpecialMalformedAndOverlongLinesAreReported) {

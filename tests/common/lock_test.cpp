@@ -30,24 +30,30 @@ long long teraz() {
 
 class LockTest : public ::testing::Test {
  protected:
-  LockTest() { zwolnijbaze(); }
   ~LockTest() override {
-    zwolnijbaze();
     czekaniezamka = 120;
     sygnal = 0;
   }
   std::string zamek() const { return s_.path("baza.lck"); }
   Scratch s_;
+  BlokadaBazy b_{plikzamka(gdzieslow)};
 };
 
+TEST_F(LockTest, LockFileBesideTheDictionary) {
+  EXPECT_EQ(plikzamka("BAZA/slow98.kep"), "BAZA/baza.lck");
+  EXPECT_EQ(plikzamka("slow98.kep"), "baza.lck");
+  EXPECT_EQ(plikzamka("/srv/x/inny.kep"), "/srv/x/baza.lck");
+  EXPECT_EQ(plikzamka("/srvslow98.kep"), "/srvbaza.lck");  // the prefix as given, no separator added
+}
+
 TEST_F(LockTest, TakesAreCountedAndTheLastReleases) {
-  ASSERT_EQ(zablokujbaze(), 1);
-  ASSERT_EQ(zablokujbaze(), 1);
+  ASSERT_TRUE(b_.wez(naekran).ok());
+  ASSERT_TRUE(b_.wez(naekran).ok());
   EXPECT_TRUE(exists(zamek()));
-  odblokujbaze();
-  EXPECT_TRUE(mambaze());
-  odblokujbaze();
-  EXPECT_FALSE(mambaze());
+  b_.oddaj();
+  EXPECT_TRUE(b_.mam());
+  b_.oddaj();
+  EXPECT_FALSE(b_.mam());
   EXPECT_TRUE(exists(zamek()));  // the lock file stays, empty
   EXPECT_EQ(readfile(zamek()), "");
 }
@@ -58,17 +64,19 @@ TEST_F(LockTest, WaitRunsOutWithAMessage) {
   czekaniezamka = 1;
   Capture out;
   const long long t0 = teraz();
-  EXPECT_EQ(zablokujbaze(), 0);
+  const Status st = b_.wez(naekran);
   EXPECT_GE(teraz() - t0, 1000);
   const std::string kat = s_.dir() + "/";
-  EXPECT_EQ(out.text(), "\nKatalog " + kat + " jest zajęty przez inny proces - czekam ...\n\nKatalog " + kat +
-                            " nadal zajęty po 1 s - rezygnuję\n");
-  EXPECT_FALSE(mambaze());
+  // The wait is said as it begins; giving up is the status.
+  EXPECT_EQ(out.text(), "\nKatalog " + kat + " jest zajęty przez inny proces - czekam ...\n");
+  EXPECT_EQ(st.code(), Kod::busy);
+  EXPECT_EQ(st.latin2_message(), "\nKatalog " + kat + " nadal zajęty po 1 s - rezygnuję\n");
+  EXPECT_FALSE(b_.mam());
   const std::string dotad = out.text();
-  EXPECT_EQ(sprobujbaze(), 0);
+  EXPECT_FALSE(b_.sprobuj());
   EXPECT_EQ(out.text(), dotad);  // no waiting, nothing said
   inny.zwolnij();
-  EXPECT_EQ(sprobujbaze(), 1);
+  EXPECT_TRUE(b_.sprobuj());
 }
 
 TEST_F(LockTest, SignalEndsTheWait) {
@@ -80,10 +88,12 @@ TEST_F(LockTest, SignalEndsTheWait) {
     sygnal = SIGTERM;
   });
   const long long t0 = teraz();
-  EXPECT_EQ(zablokujbaze(), -1);
+  const Status st = b_.wez(naekran);
   t.join();
+  EXPECT_EQ(st.code(), Kod::interrupted);
+  EXPECT_EQ(st.latin2_message(), "");
   EXPECT_LT(teraz() - t0, 2000);
-  EXPECT_FALSE(mambaze());
+  EXPECT_FALSE(b_.mam());
 }
 
 // The analyser menu left while another process holds the base directory

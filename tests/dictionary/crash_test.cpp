@@ -97,7 +97,7 @@ class CrashTest : public DictionaryTest {
     }
     const auto po = zbior(gdzieslow);
     EXPECT_TRUE(zawiera(po, musi)) << "lost after the next start: " << *komunikat;
-    modified = 1;
+    z().zmieniony(true);
     ASSERT_EQ(dosl("zzzz", "m9"), 1);
     {
       Capture out;
@@ -111,8 +111,8 @@ class CrashTest : public DictionaryTest {
     EXPECT_EQ(readfile(gdzieslowbak).size() % kSlowRekord, 0u);
     EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
     closestreams();
-    cleanslow();
-    modified = 0;
+    z().tablica().wyczysc();
+    z().zmieniony(false);
   }
 
   // The operations of a run of `praca` without a kill, over the files
@@ -181,7 +181,7 @@ TEST_F(CrashTest, KilledAtEveryStepOfACommit) {
   auto sesja = [&] {
     batch = 1;
     slowstart1();
-    modified = 1;
+    z().zmieniony(true);
     for (const auto& [h, d] : nowe) dosl(h.c_str(), d.c_str());
     if (changeslow()) flushslow();
   };

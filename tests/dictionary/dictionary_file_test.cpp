@@ -22,8 +22,12 @@ namespace {
 
 using Teksty = std::vector<std::string>;
 
-std::vector<int> proby;
-void sonda(int n) { proby.push_back(n); }
+// A record split as the lookup splits it.
+struct Trzymany {
+  char haslo[kSlowRekord];
+  char op[kOpis];
+  char dod[kSlowDodatki];
+};
 
 using DictionaryFileTest = DictionaryTest;
 
@@ -31,11 +35,11 @@ using DictionaryFileTest = DictionaryTest;
 // the analyser menu does, and adds `chain` to the working table.
 void prepare(const Teksty& backup, const std::vector<std::pair<const char*, const char*>>& chain) {
   writefile(gdzieslow, recs(backup));
-  nowyslow = 0;
   ASSERT_EQ(changeslow(), 1);
   for (const auto& [h, d] : chain) ASSERT_EQ(dosl(h, d), 1);
 }
 
+// The one splitter of a record, for the lookup and the merge alike.
 TEST_F(DictionaryFileTest, RecordSplit) {
   const std::string bez(kSlowRekord, 'k');  // no blank, no NUL
   const struct {
@@ -57,24 +61,19 @@ TEST_F(DictionaryFileTest, RecordSplit) {
       {"kot " + std::string(43, 'd'), "kot", "ddddddddddddddddddddd", ""},
       {"kot s1 " + std::string(40, 'e'), "kot", "s1", "eeeeeeeeeeeeeee"},
   };
-  std::string plik;
-  for (const auto& p : przypadki) plik += p.bajty;
-  writefile(gdzieslow, plik);
-  slowfile = std::fopen(gdzieslow, "rb");
-  slowfil = 1;
-  int n = 0;
   for (const auto& p : przypadki) {
-    wczytaj(++n);
-    EXPECT_EQ(slowfhaslowa, p.haslo) << n;
-    EXPECT_EQ(slowopis, p.opis) << n;
-    EXPECT_EQ(slowdodatki, p.dodatki) << n;
+    ASSERT_EQ(p.bajty.size(), static_cast<std::size_t>(kSlowRekord));
+    char r[kSlowRekord];
+    char op[kOpis];
+    char dod[kSlowDodatki];
+    std::memcpy(r, p.bajty.data(), sizeof r);
+    std::memset(op, 'X', sizeof op);
+    std::memset(dod, 'X', sizeof dod);
+    rozdziel(r, op, dod);
+    EXPECT_EQ(r, p.haslo) << p.bajty;
+    EXPECT_EQ(op, p.opis) << p.bajty;
+    EXPECT_EQ(dod, p.dodatki) << p.bajty;
   }
-  // Past the end: nothing read, the last record stays.
-  wczytaj(1);
-  wczytaj(n + 1);
-  EXPECT_STREQ(slowfhaslowa, "kot");
-  EXPECT_STREQ(slowopis, "s1");
-  EXPECT_STREQ(slowdodatki, "");
 }
 
 TEST_F(DictionaryFileTest, BinarySearchProbes) {
@@ -95,45 +94,89 @@ TEST_F(DictionaryFileTest, BinarySearchProbes) {
       {3, "g", 0, {2, 2, 3}},
       {3, "e", 0, {2, 2, 3}},
   };
+  batch = 1;
   for (const auto& p : przypadki) {
+    SCOPED_TRACE(std::to_string(p.s) + " " + p.haslo);
     closestreams();
-    writefile(gdzieslow, recs(Teksty(trzy.begin(), trzy.begin() + p.s)));
-    batch = 1;
+    const Teksty pliku(trzy.begin(), trzy.begin() + p.s);
+    std::vector<int> proby;
+    Trzymany t;
+    EXPECT_EQ(bisekcja(p.s, p.haslo, "x",
+                       [&](std::int32_t n) {
+                         proby.push_back(n);
+                         std::memcpy(t.haslo, rec(pliku[n - 1]).data(), kSlowRekord);
+                         rozdziel(t.haslo, t.op, t.dod);
+                         return HasloOpis{t.haslo, t.op};
+                       }),
+              p.wynik);
+    EXPECT_EQ(proby, p.proby);
+    // The lookup in memory over the same file answers alike.
+    writefile(gdzieslow, recs(pliku));
     {
       Capture out;
       slowstart1();
     }
-    ASSERT_EQ(slowcurrentsize, p.s);
-    proby.clear();
-    slowsonda = sonda;
-    EXPECT_EQ(lookup(p.haslo, "x"), p.wynik) << p.s << " " << p.haslo;
-    slowsonda = nullptr;
-    EXPECT_EQ(proby, p.proby) << p.s << " " << p.haslo;
+    ASSERT_EQ(z().rekordy(), p.s);
+    EXPECT_EQ(lookup(p.haslo, "x"), p.wynik);
   }
 }
 
-TEST_F(DictionaryFileTest, LookupScansTheTableFirstWhileModified) {
+// A file sorted only pairwise: the collation is no total order, so the
+// bisection, in memory as on the file, may miss a pair that is there, and
+// it decides which of two equal records gives the additions.
+TEST_F(DictionaryFileTest, LookupFollowsTheBisection) {
+  const struct {
+    Teksty plik;
+    const char* haslo;
+    int wynik;
+    const char* dodatki;
+  } przypadki[] = {
+      {{"kot s1 (a)", "kot s1 (b)", "kot s1 (c)"}, "kot", 1, "(b)"},
+      {{"b x", "c x", "a x"}, "a", 0, ""},  // there, but out of the bisection's way
+      {{"b x", "c x", "a x"}, "c", 1, ""},
+  };
+  batch = 1;
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.plik[0] + " / " + p.haslo);
+    closestreams();
+    writefile(gdzieslow, recs(p.plik));
+    {
+      Capture out;
+      slowstart1();
+    }
+    std::strcpy(dodatki, "");
+    EXPECT_EQ(lookup(p.haslo, p.plik[0].substr(p.plik[0].find(' ') + 1, 2)), p.wynik);
+    EXPECT_STREQ(dodatki, p.dodatki);
+  }
+}
+
+// A confirmation waits in the working table, where the analysis looks
+// first; the lookup dictionary holds the file alone and gives the additions
+// of the record that confirms a pair.
+TEST_F(DictionaryFileTest, ConfirmationsWaitInTheTable) {
   writefile(gdzieslow, recs({"kot s1 (x)"}));
   batch = 1;
   Capture out;
   slowstart1();
   ASSERT_EQ(dosl("pies", "s2"), 1);
-  EXPECT_EQ(lookup("pies", "s2"), 0);  // not modified: the table is not looked at
-  modified = 1;
-  EXPECT_EQ(lookup("pies", "s2"), 1);
-  EXPECT_STREQ(slowdodatki, "?");
-  EXPECT_EQ(lookup("kot", "s1"), 1);
-  EXPECT_STREQ(slowdodatki, "(x)");
-  EXPECT_EQ(lookup("kot", "s2"), 0);
+  EXPECT_EQ(wtablicy("pies", "s2"), 1);
+  EXPECT_EQ(wtablicy("kot", "s1"), 0);
+  char d[kSlowDodatki] = "";
+  EXPECT_EQ(otwartyslownik().jest("pies", "s2", d), 0);
+  EXPECT_EQ(otwartyslownik().jest("kot", "s1", d), 1);
+  EXPECT_STREQ(d, "(x)");
+  std::strcpy(d, "-");
+  EXPECT_EQ(otwartyslownik().jest("kot", "s2", d), 0);
+  EXPECT_STREQ(d, "-");  // left as it was
 }
 
 TEST_F(DictionaryFileTest, MergeInterleavesBackupAndChain) {
   prepare({"ala x", "kot s2", "mama a"}, {{"aaa", "b"}, {"kot", "s1"}, {"kot", "s2"}, {"zeta", "a"}});
-  EXPECT_EQ(slowcurrentsize, 3);
+  EXPECT_EQ(z().rekordy(), 3);
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(dict(), recs({"aaa b", "ala x", "kot s1", "kot s2", "mama a", "zeta a"}));
-  EXPECT_EQ(slowfree, 0);
-  EXPECT_EQ(slowfil, 0);
+  EXPECT_EQ(tablica().zajete(), 0);
+  EXPECT_FALSE(z().wczytany());
   EXPECT_EQ(bak(), recs({"ala x", "kot s2", "mama a"}));
 }
 
@@ -143,7 +186,6 @@ TEST_F(DictionaryFileTest, MergeKeepsBackupRecordsWhole) {
   std::string zadodatkami = rec("kot s1 (x) y");
   zadodatkami[40] = 'Z';
   writefile(gdzieslow, zadodatkami + rec("mama a"));
-  nowyslow = 0;
   ASSERT_EQ(changeslow(), 1);
   ASSERT_EQ(dosl("kot", "s1"), 1);  // the same pair: written once, from the backup
   ASSERT_EQ(dosl("kot", "s0"), 1);
@@ -159,7 +201,7 @@ TEST_F(DictionaryFileTest, MergeWithOneSideEmpty) {
 
   closestreams();
   prepare({}, {{"kot", "s2"}, {"ala", "x"}});
-  EXPECT_EQ(slowcurrentsize, 0);
+  EXPECT_EQ(z().rekordy(), 0);
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(dict(), recs({"ala x", "kot s2"}));
 }
@@ -171,13 +213,13 @@ TEST_F(DictionaryFileTest, NewDictionaryMergeWritesTheTable) {
   Capture out;
   slowstart();
   EXPECT_EQ(out.text(), "Nowy słownik\n");
-  EXPECT_EQ(nowyslow, 1);
-  EXPECT_EQ(nowyplik, 1);  // the commit that makes it is open
+  EXPECT_TRUE(z().nowy());
+  EXPECT_TRUE(z().otwarty());  // the commit that makes it is open
   EXPECT_FALSE(exists(gdzieslow));
   ASSERT_EQ(dosl("kot", "s2"), 1);
   ASSERT_EQ(dosl("ala", "x"), 1);
   ASSERT_EQ(flushslow(), 1);
-  EXPECT_EQ(nowyslow, 0);
+  EXPECT_FALSE(z().nowy());
   EXPECT_EQ(dict(), recs({"ala x", "kot s2"}));
   EXPECT_EQ(bak(), recs({"stary x"}));
 }
@@ -199,7 +241,7 @@ TEST_F(DictionaryFileTest, EveryMergedPairIsFoundLater) {
       Capture out;
       slowstart1();
     }
-    modified = 1;
+    z().zmieniony(true);
     for (int i = 0; i < 700; ++i) {
       std::pair<std::string, std::string> p;
       if (!dodane.empty() && i % 10 == 0)
@@ -218,8 +260,8 @@ TEST_F(DictionaryFileTest, EveryMergedPairIsFoundLater) {
       Capture out;
       slowstart1();
     }
-    modified = 0;
-    ASSERT_EQ(slowcurrentsize, static_cast<std::int32_t>(wzor.size())) << runda;
+    z().zmieniony(false);
+    ASSERT_EQ(z().rekordy(), static_cast<std::int32_t>(wzor.size())) << runda;
     const Teksty zapisane = texts(dict());
     for (std::size_t i = 1; i < zapisane.size(); ++i) {
       const std::size_t a = zapisane[i - 1].find(' ');
@@ -249,17 +291,17 @@ TEST_F(DictionaryFileTest, CommitReplacesTheOlderBackup) {
   EXPECT_EQ(dict(), recs({"ala x", "kot s1"}));
   EXPECT_EQ(bak(), recs({"stary x"}));
   EXPECT_TRUE(exists(tmp));
-  EXPECT_EQ(slowcurrentsize, 2);
-  EXPECT_EQ(slowbak, 1);
-  EXPECT_EQ(nowyplik, 1);
-  EXPECT_TRUE(mambaze());
+  EXPECT_EQ(z().rekordy(), 2);
+  EXPECT_TRUE(z().otwarty());
+  EXPECT_TRUE(z().otwarty());
+  EXPECT_TRUE(z().blokada().mam());
   ASSERT_EQ(dosl("kot", "s2"), 1);
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(dict(), recs({"ala x", "kot s1", "kot s2"}));
   EXPECT_EQ(bak(), recs({"ala x", "kot s1"}));
   EXPECT_FALSE(exists(tmp));
-  EXPECT_FALSE(mambaze());
-  EXPECT_EQ(nowyplik, 0);
+  EXPECT_FALSE(z().blokada().mam());
+  EXPECT_FALSE(z().otwarty());
 }
 
 // An empty dictionary is not moved over the backup: the backup keeps the
@@ -280,7 +322,7 @@ TEST_F(DictionaryFileTest, EmptyDictionaryDoesNotReplaceTheBackup) {
 // goes to the backup as it was.
 TEST_F(DictionaryFileTest, CutDictionary) {
   const std::string uciety = recs({"ala x", "kot s1"}) + "kot s2";
-  const std::string z = std::string("\nSłownik ") + gdzieslow + " jest ucięty - cała poprzednia wersja jest w " +
+  const std::string zkopia = std::string("\nSłownik ") + gdzieslow + " jest ucięty - cała poprzednia wersja jest w " +
                         gdzieslowbak + ": przywróć ją (skopiuj na " + gdzieslow +
                         ") albo usuń; do tego czasu nowe hasła nie będą zapisywane\n";
   const std::string bez = std::string("\nSłownik ") + gdzieslow + " jest ucięty - część hasła na końcu pominięta\n";
@@ -295,34 +337,34 @@ TEST_F(DictionaryFileTest, CutDictionary) {
     {
       Capture out;
       slowstart1();
-      EXPECT_EQ(out.text(), "Liczba hasel = 2\n" + (kopia ? z : bez));
+      EXPECT_EQ(out.text(), "Liczba hasel = 2\n" + (kopia ? zkopia : bez));
     }
-    modified = 1;
+    z().zmieniony(true);
     ASSERT_EQ(dosl("zeta", "a"), 1);
     {
       Capture out;
       EXPECT_EQ(changeslow(), kopia ? 0 : 1);
-      EXPECT_EQ(out.text(), kopia ? z : "");
+      EXPECT_EQ(out.text(), kopia ? zkopia : "");
     }
     if (kopia) {
       EXPECT_EQ(dict(), uciety);
       EXPECT_EQ(bak(), przed);
       EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
-      EXPECT_FALSE(mambaze());
-      EXPECT_EQ(slowfil, 1);  // still open for lookups
+      EXPECT_FALSE(z().blokada().mam());
+      EXPECT_TRUE(z().wczytany());  // still open for lookups
       // A build does not write into it either.
       bezslow = 0;
       Capture out;
       slowstart();
-      EXPECT_EQ(out.text(), z);
+      EXPECT_EQ(out.text(), zkopia);
       EXPECT_EQ(bezslow, 1);
     } else {
       ASSERT_EQ(flushslow(), 1);
       EXPECT_EQ(dict(), recs({"ala x", "kot s1", "zeta a"}));
       EXPECT_EQ(bak(), uciety);
     }
-    cleanslow();
-    modified = 0;
+    tablica().wyczysc();
+    z().zmieniony(false);
   }
 }
 
@@ -348,9 +390,9 @@ TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
     Capture out;
     slowstart1();
     EXPECT_EQ(out.text(), p.ekran) << p.rozmiar << " " << p.batch;
-    EXPECT_EQ(slowcurrentsize, p.rekordy);
-    EXPECT_EQ(nowyslow, p.rozmiar < 0 ? 1 : 0);
-    EXPECT_EQ(slowfil, 1);
+    EXPECT_EQ(z().rekordy(), p.rekordy);
+    EXPECT_EQ(z().nowy(), p.rozmiar < 0);
+    EXPECT_TRUE(z().wczytany());
     EXPECT_EQ(readfile(gdzieslow).size(), static_cast<std::size_t>(p.rozmiar < 0 ? 0 : p.rozmiar));
     EXPECT_EQ(lookup("kot", "s1"), 0);
   }
@@ -391,7 +433,7 @@ TEST_F(DictionaryFileTest, OutOfOrderDictionaryIsReported) {
     if (c.reported)
       oczekiwany += std::string("\nSłownik ") + gdzieslow + " nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n";
     EXPECT_EQ(ekran, oczekiwany) << c.name;
-    EXPECT_EQ(slowcurrentsize, static_cast<std::int32_t>(c.records.size())) << c.name;
+    EXPECT_EQ(z().rekordy(), static_cast<std::int32_t>(c.records.size())) << c.name;
     const std::string& pierwszy = c.records.front();
     EXPECT_EQ(lookup(pierwszy.substr(0, pierwszy.find(' ')), pierwszy.substr(pierwszy.find(' ') + 1, 2)), 1)
         << c.name;
@@ -410,11 +452,11 @@ TEST_F(DictionaryFileTest, OpeningForABuildOpensACommit) {
     Capture out;
     slowstart();
     EXPECT_EQ(out.text(), b ? "" : "Jest słownik - moment ...\n");
-    EXPECT_EQ(nowyslow, 0);
+    EXPECT_FALSE(z().nowy());
     EXPECT_EQ(bezslow, 0);
-    EXPECT_EQ(slowfree, 0);
-    EXPECT_EQ(slowcurrentsize, 2);
-    EXPECT_EQ(nowyplik, 1);
+    EXPECT_EQ(tablica().zajete(), 0);
+    EXPECT_EQ(z().rekordy(), 2);
+    EXPECT_TRUE(z().otwarty());
     EXPECT_EQ(dict(), recs({"ala x", "kot s1"}));
     EXPECT_FALSE(exists(gdzieslowbak));
     ASSERT_EQ(flushslow(), 1);
@@ -440,7 +482,7 @@ TEST_F(DictionaryFileTest, RotationThatCannotMoveTheDictionary) {
   }
   EXPECT_EQ(dict(), recs({"kot s1"}));
   EXPECT_EQ(bak(), recs({"stary x"}));
-  EXPECT_EQ(slowfil, 0);
+  EXPECT_FALSE(z().wczytany());
 
   // The backup name is taken by a directory: the dictionary stays, still
   // open for lookups.
@@ -459,7 +501,7 @@ TEST_F(DictionaryFileTest, RotationThatCannotMoveTheDictionary) {
     EXPECT_EQ(out.text(), komunikat);
   }
   EXPECT_EQ(dict(), recs({"kot s1"}));
-  EXPECT_EQ(slowfil, 1);
+  EXPECT_TRUE(z().wczytany());
   EXPECT_EQ(lookup("kot", "s1"), 1);
 
   // A build that cannot rotate writes nothing into the dictionary.
@@ -507,9 +549,9 @@ TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
     EXPECT_EQ(dict(), recs({"kot s1"}));
     EXPECT_EQ(bak(), recs({"stary x"}));
     EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
-    EXPECT_EQ(slowfil, 0);
-    EXPECT_EQ(slowbak, 0);
-    EXPECT_FALSE(mambaze());
+    EXPECT_FALSE(z().wczytany());
+    EXPECT_FALSE(z().otwarty());
+    EXPECT_FALSE(z().blokada().mam());
   }
 }
 
@@ -519,19 +561,24 @@ TEST_F(DictionaryFileTest, UnopenableDictionaryIsNotRecreated) {
   writefile(gdzieslow, recs({"kot s1"}));
   batch = 1;
   bezslow = 0;
+  Zapis& zapis = z();
   for (int analizator : {1, 0}) {
     std::string ekran;
     {
       Capture out;
-      FdLimit none(0);
-      if (analizator)
-        slowstart1();
-      else
-        slowstart();
+      Status s;
+      {
+        // No member call of the fixture here: the sanitizer's check of its
+        // type needs a descriptor.
+        FdLimit none(0);
+        s = analizator ? kep::slowstart1(zapis) : kep::slowstart(zapis);
+      }
+      zapis.zglos(s);
+      if (!analizator && !s) bezslow = 1;
       ekran = out.text();
     }
     EXPECT_EQ(ekran, std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n");
-    EXPECT_EQ(slowfil, 0);
+    EXPECT_FALSE(z().wczytany());
     EXPECT_EQ(dict(), recs({"kot s1"}));
     EXPECT_EQ(lookup("kot", "s1"), 0);
   }
@@ -563,10 +610,10 @@ TEST_F(DictionaryFileTest, NameThatIsNoRegularFile) {
       slowstart1();
       EXPECT_EQ(out.text(), otworz);
     }
-    EXPECT_EQ(slowfil, 0);
-    EXPECT_EQ(slowcurrentsize, 0);
+    EXPECT_FALSE(z().wczytany());
+    EXPECT_EQ(z().rekordy(), 0);
     EXPECT_EQ(lookup("kot", "s1"), 0);
-    modified = 1;
+    z().zmieniony(true);
     ASSERT_EQ(dosl("kot", "s1"), 1);
     {
       Capture out;
@@ -585,14 +632,15 @@ TEST_F(DictionaryFileTest, NameThatIsNoRegularFile) {
     ASSERT_EQ(stat(gdzieslow, &st), 0);
     EXPECT_FALSE(S_ISREG(st.st_mode));
     if (pisarz >= 0) close(pisarz);
-    cleanslow();
-    modified = 0;
+    tablica().wyczysc();
+    z().zmieniony(false);
     ASSERT_EQ(std::remove(gdzieslow), 0);
   }
 }
 
 TEST_F(DictionaryFileTest, DictionaryThatCannotBeCreated) {
   strcopy((scratch.dir() + "/brak/slow98.kep").c_str(), gdzieslow);
+  nowyzapis();
   batch = 1;
   const std::string komunikat = std::string("Nowy słownik\n\nNie mogę utworzyć słownika ") + gdzieslow + "\n";
   {
@@ -600,8 +648,8 @@ TEST_F(DictionaryFileTest, DictionaryThatCannotBeCreated) {
     slowstart1();
     EXPECT_EQ(out.text(), komunikat);
   }
-  EXPECT_EQ(slowfil, 0);
-  modified = 1;
+  EXPECT_FALSE(z().wczytany());
+  z().zmieniony(true);
   ASSERT_EQ(dosl("kot", "s1"), 1);
   EXPECT_EQ(lookup("kot", "s1"), 1);
   EXPECT_EQ(lookup("ala", "x"), 0);
@@ -625,8 +673,8 @@ TEST_F(DictionaryFileTest, NoMergeIntoADictionaryOpenForReading) {
   EXPECT_EQ(flushslow(), 0);
   EXPECT_EQ(out.text(), "Liczba hasel = 1\n");
   EXPECT_EQ(dict(), recs({"kot s1"}));
-  EXPECT_EQ(slowfree, 0);
-  EXPECT_EQ(slowfil, 0);
+  EXPECT_EQ(tablica().zajete(), 0);
+  EXPECT_FALSE(z().wczytany());
 }
 
 // A merge that cannot be written (a full disk at any write, at the fsync;
@@ -652,7 +700,6 @@ TEST_F(DictionaryFileTest, FailedMergeLeavesTheDictionary) {
     closestreams();
     std::remove(gdzieslowbak);
     writefile(gdzieslow, recs({"kot s1 (x)", "mama a"}));
-    nowyslow = 0;
     ASSERT_EQ(changeslow(), 1);
     for (int i = 0; i < p.ile; ++i) ASSERT_EQ(dosl(("a" + std::to_string(i)).c_str(), "x"), 1);
     Capture out;
@@ -663,10 +710,10 @@ TEST_F(DictionaryFileTest, FailedMergeLeavesTheDictionary) {
     EXPECT_EQ(out.text(), p.ekran);
     EXPECT_EQ(dict(), recs({"kot s1 (x)", "mama a"}));
     EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
-    EXPECT_EQ(slowfil, 0);
-    EXPECT_EQ(slowbak, 0);
-    EXPECT_EQ(slowfree, 0);
-    EXPECT_FALSE(mambaze());
+    EXPECT_FALSE(z().wczytany());
+    EXPECT_FALSE(z().otwarty());
+    EXPECT_EQ(tablica().zajete(), 0);
+    EXPECT_FALSE(z().blokada().mam());
   }
 
   // A new dictionary that cannot be written is not made; an unrelated older
@@ -679,7 +726,7 @@ TEST_F(DictionaryFileTest, FailedMergeLeavesTheDictionary) {
     Capture out;
     slowstart();
   }
-  ASSERT_EQ(nowyslow, 1);
+  ASSERT_TRUE(z().nowy());
   ASSERT_EQ(dosl("kot", "s1"), 1);
   Capture out;
   {
@@ -734,7 +781,7 @@ TEST_F(DictionaryFileTest, LeftoverOfAKilledCommit) {
     slowstart();
     EXPECT_EQ(out.text(), "\nNiedokończony zapis słownika " + tmp + " usunięty - słownik bez zmian\n");
   }
-  EXPECT_EQ(nowyplik, 1);
+  EXPECT_TRUE(z().otwarty());
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(dict(), nowy);
 
@@ -763,7 +810,7 @@ TEST_F(DictionaryFileTest, EmptyDictionaryRemovedOnlyWhenStillTheSame) {
   ASSERT_TRUE(exists(gdzieslow));
   usunpustyslow();
   EXPECT_FALSE(exists(gdzieslow));
-  EXPECT_EQ(slowfil, 0);
+  EXPECT_FALSE(z().wczytany());
 
   {
     Capture out;
@@ -817,15 +864,19 @@ TEST_F(DictionaryFileTest, EncodedPairsReadBackAndAreFound) {
   }
   writefile(gdzieslow, plik);
   ASSERT_EQ(otworzslow(), 1);
-  int n = 0;
-  for (const auto& [h, d] : dobre) {
-    wczytaj(++n);
-    EXPECT_EQ(slowfhaslowa, h);
-    EXPECT_EQ(slowopis, d);
-    EXPECT_STREQ(slowdodatki, "");
+  for (std::size_t i = 0; i < dobre.size(); ++i) {
+    const auto& [h, d] = dobre[i];
+    Trzymany t;
+    std::memcpy(t.haslo, plik.data() + i * kSlowRekord, kSlowRekord);
+    rozdziel(t.haslo, t.op, t.dod);
+    EXPECT_EQ(t.haslo, h);
+    EXPECT_EQ(t.op, d);
+    EXPECT_STREQ(t.dod, "");
     // A looked-up headword has at most 30 characters.
     if (h.size() < static_cast<std::size_t>(kForma)) {
+      std::strcpy(dodatki, "?");
       EXPECT_EQ(lookup(h, d), 1) << h;
+      EXPECT_STREQ(dodatki, "");
     }
   }
 }

@@ -13,14 +13,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "common/fileops.h"
 #include "common/lock.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 #include "tests/support/scratch.h"
 
@@ -49,43 +52,66 @@ inline std::vector<std::string> texts(const std::string& bytes) {
   return out;
 }
 
-inline void closestreams() {
-  porzucslow();
-  zwolnijbaze();
-  if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
-  if (slowbak == 1 && slowbakfile != nullptr) std::fclose(slowbakfile);
-  slowfile = slowbakfile = nullptr;
-  slowfil = slowbak = 0;
-}
+// Notices printed as the front end prints them, so that Capture sees them.
+inline void naekran(const std::string& t) { pisz("%s", t.c_str()); }
 
+// A writer over the scratch base directory, the session's one while it
+// lives, with what the front end does around its calls: a failure's
+// message printed, dictionary writing turned off when a build's opening
+// fails.
 class DictionaryTest : public ::testing::Test {
  protected:
-  DictionaryTest() {
-    closestreams();
-    std::memset(slowtable, 0, sizeof slowtable);
-    cleanslow();
-    modified = 0;
-    slowcurrentsize = 0;
-    slowsonda = nullptr;
-    plikisonda = nullptr;
-  }
+  DictionaryTest() { nowyzapis(); }
   ~DictionaryTest() override {
     closestreams();
-    slowsonda = nullptr;
     plikisonda = nullptr;
   }
+
+  // A fresh writer with the paths as they are now.
+  void nowyzapis() {
+    zapis_.reset();
+    otwartyslownik().zamknij();
+    plikisonda = nullptr;
+    zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, naekran);
+  }
+  // The session's writer: this one, or the one the shell made since (a
+  // build through the base menu).
+  Zapis& z() {
+    Zapis* b = Zapis::biezacy();
+    return b != nullptr ? *b : *zapis_;
+  }
+  TablicaRobocza& tablica() { return z().tablica(); }
+
+  // An open commit abandoned, the lock and the lookup dictionary given up.
+  void closestreams() {
+    z().porzuc();
+    z().blokada().zwolnij();
+    otwartyslownik().zamknij();
+  }
+  void slowstart1() { z().zglos(kep::slowstart1(z())); }
+  void slowstart() {
+    if (!z().zglos(kep::slowstart(z()))) bezslow = 1;
+  }
+  int flushslow() { return z().zglos(z().zapisz()) ? 1 : 0; }
+  void usunpustyslow() { z().zglos(z().usunpusty()); }
 
   std::string dict() const { return readfile(gdzieslow); }
   std::string bak() const { return readfile(gdzieslowbak); }
 
-  // Looks up (headword, description) as the record matching does.
-  static int lookup(const std::string& h, const std::string& d) {
-    strcopy(h.c_str(), fhaslowa);
-    strcopy(d.c_str(), opis);
-    return czywslowniku();
+  // Looks up (headword, description) as the record matching does: the
+  // working table first while it holds confirmations, then the dictionary
+  // opened for lookups; the additions of the confirming record in dodatki.
+  int lookup(const std::string& h, const std::string& d) {
+    if (z().zmieniony()) {
+      strcopy("?", dodatki);
+      if (z().tablica().zawiera(h.c_str(), d.c_str())) return 1;
+    }
+    return otwartyslownik().jest(h.c_str(), d.c_str(), dodatki);
   }
 
   Scratch scratch;
+  std::unique_ptr<Zapis> zapis_;
+  char dodatki[kSlowDodatki] = "";
 };
 
 // Makes the n-th file operation of one kind (1: the first) fail with errno

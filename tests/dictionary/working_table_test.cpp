@@ -18,13 +18,15 @@ namespace {
 
 using Pary = std::vector<std::pair<std::string, std::string>>;
 
-// The chain read from begchain, checking prev against next on the way.
+// The chain of the session's table read from its first slot, checking prev
+// against next on the way.
 Pary chain() {
+  const TablicaRobocza& t = Zapis::biezacy()->tablica();
   Pary out;
   std::int32_t prev = -1;
-  for (std::int32_t e = slowfree > 0 ? begchain : -1; e >= 0; e = slowtable[e].next) {
-    EXPECT_EQ(slowtable[e].prev, prev) << "slot " << e;
-    out.emplace_back(slowtable[e].lemma, slowtable[e].desc);
+  for (std::int32_t e = t.zajete() > 0 ? t.poczatek() : -1; e >= 0; e = t[e].next) {
+    EXPECT_EQ(t[e].prev, prev) << "slot " << e;
+    out.emplace_back(t[e].lemma, t[e].desc);
     prev = e;
     if (out.size() > static_cast<std::size_t>(kTablica)) break;
   }
@@ -45,8 +47,8 @@ TEST_F(WorkingTableTest, InsertsInOrderOnceEach) {
     const char* lemma;
     const char* desc;
     Pary chain;
-    std::int32_t begchain;
-    std::int32_t slowfree;
+    std::int32_t poczatek;
+    std::int32_t zajete;
   };
   const Krok kroki[] = {
       {"kot", "s2", {{"kot", "s2"}}, 0, 1},
@@ -59,27 +61,27 @@ TEST_F(WorkingTableTest, InsertsInOrderOnceEach) {
   for (const Krok& k : kroki) {
     EXPECT_EQ(dosl(k.lemma, k.desc), 1) << k.lemma << " " << k.desc;
     EXPECT_EQ(chain(), k.chain) << k.lemma << " " << k.desc;
-    EXPECT_EQ(begchain, k.begchain) << k.lemma << " " << k.desc;
-    EXPECT_EQ(slowfree, k.slowfree) << k.lemma << " " << k.desc;
+    EXPECT_EQ(tablica().poczatek(), k.poczatek) << k.lemma << " " << k.desc;
+    EXPECT_EQ(tablica().zajete(), k.zajete) << k.lemma << " " << k.desc;
   }
   // Slots in filling order: 0 (kot, s2), 1 (kot, s1), 2 (ala, x), 3 (zeta, a),
   // 4 (kot, s3); the repeated (kot, s2) took none.
-  EXPECT_EQ(slowtable[0].next, 4);
-  EXPECT_EQ(slowtable[4].prev, 0);
-  EXPECT_EQ(slowtable[4].next, 3);
-  EXPECT_EQ(slowtable[3].prev, 4);
-  EXPECT_EQ(slowtable[3].next, -1);
+  EXPECT_EQ(tablica()[0].next, 4);
+  EXPECT_EQ(tablica()[4].prev, 0);
+  EXPECT_EQ(tablica()[4].next, 3);
+  EXPECT_EQ(tablica()[3].prev, 4);
+  EXPECT_EQ(tablica()[3].next, -1);
 }
 
 TEST_F(WorkingTableTest, FilledSlotBytes) {
-  std::memset(slowtable[0].desc, 'Q', sizeof slowtable[0].desc);  // left by an earlier occupant
+  std::memset(tablica()[0].desc, 'Q', sizeof(Haslo::desc));  // left by an earlier occupant
   ASSERT_EQ(dosl("kot", "s2"), 1);
-  const std::string lemma(slowtable[0].lemma, sizeof slowtable[0].lemma);
+  const std::string lemma(tablica()[0].lemma, sizeof(Haslo::lemma));
   EXPECT_EQ(lemma, std::string("kot") + '\0' + std::string(27, ' ') + std::string(16, '\0'));
-  const std::string desc(slowtable[0].desc, sizeof slowtable[0].desc);
+  const std::string desc(tablica()[0].desc, sizeof(Haslo::desc));
   EXPECT_EQ(desc, std::string("s2") + '\0' + std::string(5, ' ') + std::string(17, 'Q'));
-  EXPECT_EQ(slowtable[0].next, -1);
-  EXPECT_EQ(slowtable[0].prev, -1);
+  EXPECT_EQ(tablica()[0].next, -1);
+  EXPECT_EQ(tablica()[0].prev, -1);
 }
 
 TEST_F(WorkingTableTest, PolishHeadwordTakesItsAlphabeticalPlace) {
@@ -106,9 +108,9 @@ TEST_F(WorkingTableTest, RefusesPairsThatDoNotFitARecord) {
   };
   for (const Przypadek& p : przypadki) {
     Capture out;
-    const std::int32_t przed = slowfree;
+    const std::int32_t przed = tablica().zajete();
     EXPECT_EQ(dosl(p.lemma.c_str(), p.desc.c_str()), p.wynik) << p.lemma << "|" << p.desc;
-    EXPECT_EQ(slowfree, przed + p.wynik) << p.lemma << "|" << p.desc;
+    EXPECT_EQ(tablica().zajete(), przed + p.wynik) << p.lemma << "|" << p.desc;
     EXPECT_EQ(out.text(), p.wynik ? std::string()
                                   : "\nHasło " + p.lemma + " " + p.desc + " nie mieści się w słowniku - pomijam\n");
   }
@@ -131,7 +133,7 @@ TEST_F(WorkingTableTest, DoslownikaDescription) {
     EXPECT_STREQ(opis, p.opis) << p.desc;
     doslownika(w, 1, "", "");  // no example form: no pair
   }
-  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(tablica().zajete(), 0);
 }
 
 TEST_F(WorkingTableTest, DoslownikaHeadword) {
@@ -150,7 +152,7 @@ TEST_F(WorkingTableTest, DoslownikaHeadword) {
       {".a", 1, "", "s1", {}},      // no example form
   };
   for (const auto& p : przypadki) {
-    cleanslow();
+    tablica().wyczysc();
     Wiersz w{};
     strcopy(p.lemma, w.lemma);
     strcopy(p.desc, w.desc);
@@ -167,20 +169,20 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
   bezslow = 0;
   batch = 1;
   slowstart();
-  ASSERT_EQ(slowcurrentsize, 2);
+  ASSERT_EQ(z().rekordy(), 2);
   Wiersz w{};
   strcopy("s1", w.desc);
   for (int i = 0; i < kTablica - 1; ++i) doslownika(w, 1, word(i).c_str(), "");
-  EXPECT_EQ(slowfree, kTablica - 1);
+  EXPECT_EQ(tablica().zajete(), kTablica - 1);
   EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
   doslownika(w, 1, word(kTablica - 1).c_str(), "");
-  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(tablica().zajete(), 0);
   EXPECT_EQ(bezslow, 0);
-  EXPECT_EQ(nowyplik, 1);  // the next commit, over the merged dictionary
+  EXPECT_TRUE(z().otwarty());  // the next commit, over the merged dictionary
   EXPECT_EQ(bak(), recs({"aaa x", "zzz x"}));
   const std::vector<std::string> merged = texts(dict());
   ASSERT_EQ(merged.size(), static_cast<std::size_t>(kTablica + 2));
-  EXPECT_EQ(slowcurrentsize, kTablica + 2);
+  EXPECT_EQ(z().rekordy(), kTablica + 2);
   EXPECT_EQ(merged.front(), "aaa x");
   EXPECT_EQ(merged[1], word(0) + " s1");
   EXPECT_EQ(merged.back(), "zzz x");
@@ -209,7 +211,7 @@ TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
   }
   EXPECT_EQ(out.text(),
             std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n");
-  EXPECT_EQ(slowfree, 0);
+  EXPECT_EQ(tablica().zajete(), 0);
   EXPECT_EQ(bezslow, 0);
   EXPECT_FALSE(exists(gdzieslowbak));
   EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
@@ -228,15 +230,15 @@ TEST_F(WorkingTableTest, ConfirmationIntoFullTableMergesEarly) {
     Capture out;
     slowstart1();
   }
-  modified = 1;
+  z().zmieniony(true);
   Capture out;
   for (int i = 0; i <= kTablica; ++i) ASSERT_EQ(dosl(word(i).c_str(), "s1"), 1) << i;
   EXPECT_EQ(out.text(), "");
-  EXPECT_EQ(slowfree, 1);
+  EXPECT_EQ(tablica().zajete(), 1);
   EXPECT_EQ(texts(bak()), std::vector<std::string>{"aaa x"});
   EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 1));
-  EXPECT_EQ(slowcurrentsize, kTablica + 1);
-  EXPECT_EQ(nowyslow, 0);
+  EXPECT_EQ(otwartyslownik().ile(), kTablica + 1);
+  EXPECT_FALSE(z().nowy());
   EXPECT_EQ(lookup("aaa", "x"), 1);
   for (int i = 0; i <= kTablica; ++i) EXPECT_EQ(lookup(word(i), "s1"), 1) << i;
   EXPECT_EQ(lookup(word(kTablica + 1), "s1"), 0);

@@ -132,9 +132,7 @@ class ImporterTest : public ::testing::Test {
     if (hashfil == 1 && hashfile != nullptr) std::fclose(hashfile);
     hashfile = nullptr;
     hashfil = 0;
-    if (slowfil == 1 && slowfile != nullptr) std::fclose(slowfile);
-    slowfile = nullptr;
-    slowfil = 0;
+    otwartyslownik().zamknij();
     Infi = 0;
   }
 
@@ -446,9 +444,8 @@ TEST_F(ImporterTest, DictionaryPairsTheSearchCannotReachAreLeftOut) {
   EXPECT_EQ(pary[0].first, "abc");
   EXPECT_EQ(pary[1].first, latin(u8(u8"gaduła")));
   for (const auto& [h, k] : pary) {
-    strcopy(h.c_str(), fhaslowa);
-    strcopy(k.c_str(), opis);
-    EXPECT_EQ(czywslowniku(), 1) << h;
+    char dodatki[kSlowDodatki] = "";
+    EXPECT_EQ(otwartyslownik().jest(h.c_str(), k.c_str(), dodatki), 1) << h;
   }
   EXPECT_EQ(interpretacje(latin(u8(u8"gaduła"))), Pary({{latin(u8(u8"gaduła")), "subst:sg:nom:f"}}));
   EXPECT_EQ(interpretacje("gadugadu"), Pary());
