@@ -40,8 +40,8 @@ int czytajz(std::FILE* f, bool kbd) {
   return std::getc(f);
 }
 
-void echo(int c) {
-  if (wynfile != nullptr) std::fputc(c, wynfile);
+void echo(std::FILE* wyniki, int c) {
+  if (wyniki != nullptr) std::fputc(c, wyniki);
 }
 
 // The characters that end a word whatever stands before them.
@@ -91,7 +91,7 @@ struct Zapis {
 
 }  // namespace
 
-int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
+int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki) {
   word[0] = '\0';
   note[0] = '\0';
   const bool kbd = stream == klawiatura;
@@ -113,10 +113,10 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
     if (n == kSlowo && c == '[') {
       // Stored full like an overlong word's, the marker holds the '['; the
       // note that it opens is read as after any word.
-      if (wynfile != nullptr) std::fprintf(wynfile, "<-%c", c);
+      if (wyniki != nullptr) std::fprintf(wyniki, "<-%c", c);
       break;
     }
-    if (c != EOF && !(c == '\r' && n > 0)) echo(c);
+    if (c != EOF && !(c == '\r' && n > 0)) echo(wyniki, c);
     if (koniecslowa(c) || (c == ' ' && n > 0)) break;
     int l = malalitera(c);
     if (l != 0) {
@@ -129,7 +129,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
   if (c == EOF) koniec = true;
 
   if (zadlugi) {
-    if (wynfile != nullptr) std::fprintf(wynfile, "<-%c", c);
+    if (wyniki != nullptr) std::fprintf(wyniki, "<-%c", c);
     // The rest of the word is passed over. A comment or a note right after
     // it is left to be read as after any word.
     for (;;) {
@@ -139,7 +139,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
         break;
       }
       zapis.znak(c, malalitera(c) != 0, false);
-      echo(c);
+      echo(wyniki, c);
       if (c == '%') {
         std::ungetc(c, stream);
         break;
@@ -162,7 +162,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
       if (kbd)
         piszznak(c);
       else
-        echo(c);
+        echo(wyniki, c);
       if (c == '\n' || c == '\r') break;
     }
   } else if (c == '[') {
@@ -176,10 +176,10 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis) {
       }
       if (c == ']') break;
       if (m < kNotatka) note[m++] = static_cast<char>(c);
-      echo(c);
+      echo(wyniki, c);
       if (kbd) piszznak(c);
     }
-    if (wynfile != nullptr) std::fprintf(wynfile, "%c\n", ']');
+    if (wyniki != nullptr) std::fprintf(wyniki, "%c\n", ']');
     note[m] = '\0';
     if (kbd) piszznak(']');
   }

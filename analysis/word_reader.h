@@ -1,5 +1,6 @@
 // The word reader: the next word of a text, lowercased and letters only,
-// with its bracketed note, echoing the text read into the results file.
+// with its bracketed note, echoing the text read into the results file that
+// the caller gives.
 //
 // Text syntax: words are runs of letters (ASCII and the eighteen Polish
 // letters of ISO-8859-2); other characters inside a word are left out of it.
@@ -36,7 +37,8 @@ struct Napis {
 // -1 when the end of input was met during the call, else 0; the word and the
 // note returned with -1 are valid. When napis is given, it receives the word
 // as written; what the call reads, returns and echoes is the same either way.
-int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr);
+// The text read is echoed into wyniki (the results file) when it is given.
+int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr);
 
 // The small letter of a word-reader letter, or 0 when c is no letter.
 int malalitera(int c);

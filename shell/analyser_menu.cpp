@@ -77,7 +77,7 @@ void wyjdz(Sesja& s) {
 void komendak() {
   if (!otworzwyniki("w")) return;
   pisz(":");
-  gs(INFORM, nawias, klawiatura);
+  gs(INFORM, nawias, klawiatura, nullptr, wynfile);
   pisz("\n");
   zamknijwyniki();
 }

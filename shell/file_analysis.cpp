@@ -133,14 +133,12 @@ bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
     koniec = przerwany = true;
     return false;
   }
-  std::FILE* wyniki = wynfile;
-  wynfile = echo;
   p.slowa.clear();
   p.slowa.reserve(kSlowaPartii);
   std::string_view v;
   while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
     Slowo s;
-    const int r = gs(s.inform, s.nawias, Infile);
+    const int r = gs(s.inform, s.nawias, Infile, nullptr, echo);
     if (sprawdzsygnal()) {
       koniec = przerwany = true;
       break;
@@ -157,7 +155,6 @@ bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
       break;
     }
   }
-  wynfile = wyniki;
   std::fclose(echo);
   p.echo.assign(bufor, dl);
   std::free(bufor);
@@ -208,7 +205,7 @@ void pojedynczo(Sesja& s, Analiza& a) {
   Wynikslowa w;
   int koniec;
   do {
-    koniec = gs(INFORM, nawias, Infile);
+    koniec = gs(INFORM, nawias, Infile, nullptr, wynfile);
     // A terminating signal met while reading ends the run at once, the word
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;

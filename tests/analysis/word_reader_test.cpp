@@ -43,7 +43,7 @@ Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, boo
   for (int guard = 0; guard < 100; ++guard) {
     char word[31], note[8];
     Napis n;
-    int r = gs(word, note, f, napis ? &n : nullptr);
+    int r = gs(word, note, f, napis ? &n : nullptr, wynfile);
     o.calls.push_back({word, note, r});
     if (r == -1) break;
   }
@@ -143,7 +143,7 @@ TEST(GsTest, GivesTheWordAsWrittenWithoutChangingWhatItReads) {
       char word[31], note[8];
       const long p = std::ftell(f);
       Napis n;
-      const int r = gs(word, note, f, &n);
+      const int r = gs(word, note, f, &n, wynfile);
       if (word[0] != '\0')
         got.emplace_back(n.tekst, p + n.od);
       else
@@ -197,7 +197,7 @@ TEST(GsTest, KeyboardShowsLettersLowercasedAndTheNote) {
     std::vector<Wywolanie> calls;
     for (std::size_t i = 0; i < c.calls.size(); ++i) {
       char word[31], note[8];
-      int r = gs(word, note, klawiatura);
+      int r = gs(word, note, klawiatura, nullptr, wynfile);
       calls.push_back({word, note, r});
     }
     std::fclose(wynfile);
