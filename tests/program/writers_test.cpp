@@ -1,6 +1,6 @@
 // Writers against each other and against the limits of the process, run
 // through the real program: two sessions confirming into one dictionary at
-// once, a writer that waits for the lock another process holds, two batch
+// once, a writer that waits for the lock the test holds, two batch
 // runs in one working directory, the file-size limit during a merge, a
 // build and a batch run, and a terminating signal inside a word, comment or
 // note without end.
@@ -114,25 +114,30 @@ TEST_F(WritersTest, TwoSessionsConfirmingAtOnce) {
 
 // While another process holds the base directory, a session leaving the
 // analyser says that it waits and writes nothing; once the lock is given up
-// it merges.
+// it merges. The test holds the lock itself and gives it up when the
+// session has said that it waits.
 TEST_F(WritersTest, WriterWaitsForTheLock) {
   const Pary stare = polozbaze(1000);
   odnow();
   // Not inherited by the program: its copy would hold the lock too.
-  const int fd = open((kat() + "baza.lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open((kat() + "baza.lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  Wynik w;
-  std::thread t([&] { w = run(dir(), {}, {"KEP=" + kat()}, sesja("kota")); });
-  usleep(1500000);
-  EXPECT_EQ(readfile(kat() + "slow98.kep"), bytes_);
-  EXPECT_FALSE(exists(kat() + "slow98.tmp"));
-  close(fd);
-  t.join();
+  const std::string czeka = " - moment ... \n\nKatalog " + kat() + " jest zajęty przez inny proces - czekam ...\n";
+  bool czekal = false;
+  const Wynik w = run(dir(), {}, {"KEP=" + kat()}, sesja("kota"), 0, 0, [&](const std::string& out) {
+    if (out.find(czeka) == std::string::npos) return false;
+    czekal = true;
+    EXPECT_EQ(readfile(kat() + "slow98.kep"), bytes_);
+    EXPECT_FALSE(exists(kat() + "slow98.tmp"));
+    close(fd);
+    fd = -1;
+    return true;
+  });
+  if (fd >= 0) close(fd);
+  EXPECT_TRUE(czekal) << w.out;
   EXPECT_EQ(w.status, 0);
-  EXPECT_NE(w.out.find(" - moment ... \n\nKatalog " + kat() + " jest zajęty przez inny proces - czekam ...\n"),
-            std::string::npos)
-      << w.out;
+  EXPECT_EQ(w.out.find("rezygnuję"), std::string::npos) << w.out;
   sprawdzslownik(kat(), stare, {{"kot", "m1"}}, true);
 }
 
