@@ -74,10 +74,8 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
         *live = false;
       }
     }
-    if (read_any) {
-      if (!gdy_zrobione && gdy(w.out)) gdy_zrobione = true;
-      continue;
-    }
+    if (!gdy_zrobione) gdy_zrobione = gdy(pid, w.out);
+    if (read_any) continue;
     if (!outopen && !erropen) break;
     if (std::time(nullptr) - start > 120) {
       kill(pid, SIGKILL);
