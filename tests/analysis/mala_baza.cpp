@@ -87,7 +87,23 @@ int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
   }
   char k[23];
   strcopy(key.c_str(), k);
-  int& slot = hashtable[hash(k)];
+  dolacz(hash(k), head);
+  return head;
+}
+
+void MalaBaza::lancuch(int slot, int n) {
+  const int head = next_;
+  for (int i = 0; i < n; ++i) {
+    zaladuj("#", {"x", ""});
+    rekord.first = 1;
+    rekord.nextkey = i + 1 < n ? next_ + 1 : 0;
+    wpiszrekord(next_++);
+  }
+  if (n > 0) dolacz(slot, head);
+}
+
+void MalaBaza::dolacz(int s, int head) {
+  int& slot = hashtable[s];
   if (slot == -1) {
     slot = head;
   } else {
@@ -100,7 +116,6 @@ int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
     r.nextkey = head;
     wpisz(n, r);
   }
-  return head;
 }
 
 void MalaBaza::nextkey(int n, int value) {

@@ -34,6 +34,9 @@ class MalaBaza {
   // Appends the records as one run of key at the end of the file and links
   // the run's head into its chain; returns the head's record number.
   int run(const std::string& key, const std::vector<Wpis>& records);
+  // Appends n run heads of the key "#", which no form is looked up under,
+  // as n links of the chain of slot.
+  void lancuch(int slot, int n);
   // Rewrites the nextkey or more of record n.
   void nextkey(int n, int value);
   void more(int n, int value);
@@ -44,6 +47,8 @@ class MalaBaza {
   Zapis& zapis() { return *zapis_; }
 
  private:
+  void dolacz(int slot, int head);  // links head at the end of slot's chain
+
   Scratch scratch_;
   std::unique_ptr<Zapis> zapis_;
   int next_ = 0;

@@ -443,6 +443,57 @@ TEST(SzukajwTest, DamagedChainsEnd) {
   }
 }
 
+// The read limit of the walks inside a derivation: the nested search's
+// first key, whose head lies kOdczyty records down its chain, is still
+// walked; one record further it is cut as if absent. The form's own walks
+// (depth 0) are never cut.
+TEST(SzukajwTest, ReadLimitCutsOnlyWalksInsideDerivations) {
+  const struct {
+    const char* slowo;
+    long pozycja;  // of the head of "(kot" in its chain
+    Pary want;
+  } cases[] = {
+      {"ab", kOdczyty, {{"x", "kot"}}},
+      {"ab", kOdczyty + 1, {}},
+      {"kot", kOdczyty + 1, {{"M.lp", "kot"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.slowo) + " " + std::to_string(c.pozycja));
+    MalaBaza b;
+    b.run("(ab", {{"s x", "kot", 2, ""}});
+    b.lancuch(hash("(kot"), static_cast<int>(c.pozycja - 1));
+    b.run("(kot", {{"m1 M.lp", ""}});
+    test::nowyslowo(c.slowo, 0, 1);
+    test::Capture screen;
+    szukaj(c.slowo);
+    EXPECT_EQ(test::gramlemma(), c.want);
+  }
+}
+
+TEST(PoliczTest, LimitToTheRecordAndNoneAtDepthZero) {
+  const struct {
+    int poziom;
+    long przed, ile;
+    bool wynik;
+    long po;
+  } cases[] = {
+      {1, kOdczyty - 5, 5, true, kOdczyty},
+      {1, kOdczyty - 5, 6, false, kOdczyty + 1},
+      {2, kOdczyty + 3, 0, true, kOdczyty + 3},
+      {2, kOdczyty + 3, 1, false, kOdczyty + 4},
+      {0, kOdczyty, 100, true, kOdczyty},
+  };
+  for (const auto& c : cases) {
+    Analiza& a = A();
+    a.poziom = c.poziom;
+    a.odczyty = c.przed;
+    EXPECT_EQ(policz(a, c.ile), c.wynik) << c.poziom << " " << c.przed << " " << c.ile;
+    EXPECT_EQ(a.odczyty, c.po) << c.poziom << " " << c.przed << " " << c.ile;
+  }
+  A().poziom = -1;
+  A().odczyty = 0;
+}
+
 // A chain that loops ends at its backward link, not at the read limit of
 // the whole analysis: the word's later keys are still walked and found.
 TEST(SzukajwTest, LoopingChainLeavesTheOtherKeysOfTheWord) {

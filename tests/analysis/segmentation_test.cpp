@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +122,80 @@ TEST(AnalizujTest, AcceptedProposalStopsTheSearch) {
   // bado declined, do accepted; -o, a later key, is never walked.
   EXPECT_EQ(test::gramlemma(), (Pary{{"bado", "X"}, {"do", "baX"}}));
   EXPECT_EQ(A().poziom, -1);
+}
+
+// A try computes its key's hash and slot from the form's pieces, without
+// building the key: a key of every split of a long form must be found
+// where the key's own hash puts it (its filter hash at depth 0), and an
+// absent key inside a derivation must count the chain of the slot that
+// hash() gives the whole key. The form's keys are cut to 22 characters;
+// its key "ppecu" falls into the last slot.
+TEST(AnalizujTest, KeysComputedFromTheFormsPiecesAreTheWholeKeys) {
+  const std::string forma = "smkctksziwiasgszedmdommzppecu";
+  const int L = static_cast<int>(forma.size());
+  const char* const znaczniki[] = {"(", "V", "", "-", ".", "C", ".V", "-V", ".C", "-C", "-."};
+  // Every key any try of the form could build, by its slot.
+  std::map<int, std::set<std::string>> wslocie;
+  for (const char* z : znaczniki)
+    for (int n = 0; n <= L; ++n) {
+      formtowiersz(A(), forma.c_str(), z, n);
+      wslocie[hash(A().klucz)].insert(A().klucz);
+    }
+  // Keys the form is certainly tried under: "(" at 0, "" at every split,
+  // "-" and "." after the first letter, "-." after the second.
+  std::vector<std::string> proby;
+  auto dodaj = [&](const char* z, int od, int dokad) {
+    for (int n = od; n <= dokad; ++n) {
+      formtowiersz(A(), forma.c_str(), z, n);
+      proby.push_back(A().klucz);
+    }
+  };
+  dodaj("(", 0, 0);
+  dodaj("", 0, L - 1);
+  dodaj("-", 1, L - 1);
+  dodaj(".", 1, L - 1);
+  dodaj("-.", 2, L);
+  ASSERT_NE(std::find(proby.begin(), proby.end(), "ppecu"), proby.end());
+  ASSERT_EQ(hash("ppecu"), kModul);
+  ASSERT_EQ(wslocie[kModul].size(), 1u);
+  // The reads of a derivation's nested search of the form, with n more
+  // records in the chain of slot: the word is the form with its last
+  // letter made "q", whose key "q" derives the form.
+  const std::string slowo = forma.substr(0, forma.size() - 1) + "q";
+  auto odczyty = [&](int slot, int n) {
+    MalaBaza b;
+    b.run("q", {{"s x", "u", 2, ""}});
+    b.lancuch(slot, n);
+    test::nowyslowo(slowo.c_str(), 0, 1);
+    test::Capture screen;
+    A().poziom = -1;
+    analizuj(A(), slowo.c_str(), "");
+    return A().odczyty;
+  };
+  const long bez = odczyty(0, 0);
+  for (const std::string& k : proby) {
+    SCOPED_TRACE(k);
+    const int slot = hash(k.c_str());
+    {
+      MalaBaza b;
+      b.run(k, {{"", ""}});  // no desc: a key of 22 characters ends at its first byte
+      test::nowyslowo(forma.c_str(), 0, 1);
+      test::Capture screen;
+      A().poziom = -1;
+      analizuj(A(), forma.c_str(), "");
+      EXPECT_EQ(A().ilewyn, 1);
+    }
+    if (slot == hash("q")) continue;
+    // Each key of the slot that is tried reads its chain once: at least the
+    // certain tries of the slot, at most every key of the form in it (keys
+    // longer than 11 characters share their slot with the keys that differ
+    // from them only in their first characters).
+    const long wiecej = odczyty(slot, 100) - bez;
+    const long razy = wiecej / 100;
+    EXPECT_EQ(wiecej % 100, 0);
+    EXPECT_GE(razy, std::count_if(proby.begin(), proby.end(), [&](const std::string& x) { return hash(x.c_str()) == slot; }));
+    EXPECT_LE(razy, static_cast<long>(wslocie[slot].size()));
+  }
 }
 
 TEST(AnalizujTest, EmptyFormTriesNoKey) {

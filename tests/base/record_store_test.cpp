@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/resident_base.h"
 #include "common/console.h"
 #include "common/state.h"
 #include "tests/support/scratch.h"
@@ -124,6 +125,28 @@ TEST_F(RecordStoreTest, IlerekordowCountsWholeRecordsOnly) {
   Bazafile = std::fopen(gdziebaza, "r");
   ASSERT_NE(Bazafile, nullptr);
   EXPECT_EQ(ilerekordow(), 1);
+}
+
+// A damaged record whose text fields hold no zero byte: however it is read,
+// its texts end inside the record, at the last two bytes, which read as
+// zeros; the bytes before them are the file's.
+TEST_F(RecordStoreTest, RecordWithoutZeroBytesEndsItsTextsInsideTheRecord) {
+  const std::string x(kRekord, 'x');
+  writefile(gdziebaza, x);
+  Bazafile = std::fopen(gdziebaza, "r");
+  ASSERT_NE(Bazafile, nullptr);
+  rekordini();
+  ASSERT_EQ(wezrekord(0), 1);
+  Baza b;
+  b.otworz(std::vector<unsigned char>(x.begin(), x.end()), hashtable);
+  Rekord r;
+  ASSERT_TRUE(b.wez(0, r));
+  for (const Rekord* p : {&rekord, &r}) {
+    EXPECT_EQ(p->nextkey, 0x78787878);
+    EXPECT_EQ(std::string(p->tekst, kTekst), std::string(kTekst - 2, 'x') + std::string(2, '\0'));
+    EXPECT_EQ(std::strlen(p->key()), static_cast<std::size_t>(kTekst - 2));
+    EXPECT_EQ(std::strlen(p->sub()), static_cast<std::size_t>(kPoleSub - 2));
+  }
 }
 
 TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/record_store.h"
@@ -14,16 +15,19 @@
 namespace kep {
 namespace {
 
-// Records of a hand-made file: key and nextkey of each, the rest zeros.
+// Records of a hand-made file: key, desc and nextkey of each, their texts
+// followed by blanks as the builder leaves them, the rest zeros.
 struct Plik {
   std::vector<unsigned char> bajty;
   std::int32_t hash[kSloty];
   Plik() {
     for (std::int32_t& s : hash) s = -1;
   }
-  int dodaj(const std::string& key, std::int32_t nextkey) {
+  int dodaj(const std::string& key, std::int32_t nextkey, const std::string& desc = "") {
     Rekord r{};
+    std::memset(r.tekst, ' ', kTekst - 2);
     std::memcpy(r.key(), key.c_str(), key.size() + 1);
+    std::memcpy(r.desc(), desc.c_str(), desc.size() + 1);
     r.nextkey = nextkey;
     const std::size_t at = bajty.size();
     bajty.resize(at + kRekord);
@@ -85,6 +89,51 @@ TEST(ResidentBaseTest, IndexAnswersAsTheChainWalk) {
     Plik p;
     c.zrob(p, slot);
     porownaj(p, klucze);
+  }
+}
+
+// A key ends where the record's text has its zero byte: a head whose key
+// begins with the key, or is the key less its last character (which the
+// slot hash does not see), answers nothing. Heads that only a damaged file
+// puts into another key's chain are walked past; a key of 22 characters is
+// the text up to the zero byte that ends the field after it.
+TEST(ResidentBaseTest, KeyEndsAtItsZeroByte) {
+  ASSERT_EQ(hash(".a"), hash(".b"));
+  ASSERT_NE(hash(".a"), hash(".ab"));
+  const std::string k22(22, 'k');
+  struct Szukane {
+    const char* key;
+    long glowa, odczyty;
+  };
+  const struct {
+    const char* nazwa;
+    std::vector<std::pair<std::string, std::string>> lancuch;  // key and desc of the chain's heads
+    const char* slotu;                                         // the key whose slot heads the chain
+    std::vector<Szukane> szukane;
+  } przypadki[] = {
+      {"last character", {{".b", ""}, {".a", ""}, {".c", ""}}, ".a", {{".a", 1, 2}, {".c", 2, 3}, {".d", -1, 3}}},
+      {"a longer key first", {{".ab", ""}, {".a", ""}}, ".a", {{".a", 1, 2}, {".b", -1, 2}}},
+      {"a longer key only", {{".ab", ""}}, ".a", {{".a", -1, 1}}},
+      {"a shorter key first", {{".a", ""}, {".ab", ""}}, ".ab", {{".ab", 1, 2}, {".ac", -1, 2}}},
+      {"a shorter key only", {{".a", ""}}, ".ab", {{".ab", -1, 1}}},
+      {"22 characters, an empty desc", {{k22, ""}}, k22.c_str(), {{k22.c_str(), 0, 1}}},
+      {"22 characters and a desc", {{k22, "m1"}}, k22.c_str(), {{k22.c_str(), -1, 1}}},
+  };
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.nazwa);
+    Plik p;
+    const int n = static_cast<int>(c.lancuch.size());
+    for (int i = 0; i < n; ++i) p.dodaj(c.lancuch[i].first, i + 1 < n ? i + 1 : 0, c.lancuch[i].second);
+    p.hash[hash(c.slotu)] = 0;
+    Baza b;
+    b.otworz(p.bajty, p.hash);
+    for (const Szukane& s : c.szukane) {
+      SCOPED_TRACE(s.key);
+      for (const Baza::Szukanie& x : {b.szukaj(s.key), b.przejdz(s.key)}) {
+        EXPECT_EQ(x.glowa, s.glowa);
+        EXPECT_EQ(x.odczyty, s.odczyty);
+      }
+    }
   }
 }
 

@@ -15,7 +15,7 @@ namespace kep::test {
 
 // Runs kep99 in dir with args, env and the given standard input.
 Wynik run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& input, int sig, int sigms) {
+          const std::string& input, int sig, int sigms, const Gdy& gdy) {
   int inpipe[2], outpipe[2], errpipe[2];
   if (pipe(inpipe) != 0 || pipe(outpipe) != 0 || pipe(errpipe) != 0) return {};
   pid_t pid = fork();
@@ -61,6 +61,7 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
   const std::time_t start = std::time(nullptr);
   fcntl(outpipe[0], F_SETFL, O_NONBLOCK);
   fcntl(errpipe[0], F_SETFL, O_NONBLOCK);
+  bool gdy_zrobione = !gdy;
   for (bool outopen = true, erropen = true; outopen || erropen;) {
     bool read_any = false;
     for (auto [fd, live, text] : {std::tuple{outpipe[0], &outopen, &w.out}, std::tuple{errpipe[0], &erropen, &w.err}}) {
@@ -73,6 +74,7 @@ Wynik run(const std::string& dir, const std::vector<std::string>& args, const st
         *live = false;
       }
     }
+    if (!gdy_zrobione) gdy_zrobione = gdy(pid, w.out);
     if (read_any) continue;
     if (!outopen && !erropen) break;
     if (std::time(nullptr) - start > 120) {

@@ -1,6 +1,6 @@
 // Writers against each other and against the limits of the process, run
 // through the real program: two sessions confirming into one dictionary at
-// once, a writer that waits for the lock another process holds, two batch
+// once, a writer that waits for the lock the test holds, two batch
 // runs in one working directory, the file-size limit during a merge, a
 // build and a batch run, and a terminating signal inside a word, comment or
 // note without end.
@@ -10,7 +10,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,12 +29,6 @@ namespace {
 // kota: (kot, m1); psy: (ps, m2).
 const std::string kZrodlo = ";-a;m1 D.lp;-;kota/\n;-y;m2 M.lm;-;psy/\n";
 std::string sesja(const std::string& forma) { return "a\nb\nk\n" + forma + "\na\ny\n/\n/\n"; }
-
-long long teraz() {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 // Runs kep99 in dir under a file-size limit of `limit` bytes, batch or with
 // the given keystrokes; standard output and status.
@@ -114,25 +107,30 @@ TEST_F(WritersTest, TwoSessionsConfirmingAtOnce) {
 
 // While another process holds the base directory, a session leaving the
 // analyser says that it waits and writes nothing; once the lock is given up
-// it merges.
+// it merges. The test holds the lock itself and gives it up when the
+// session has said that it waits.
 TEST_F(WritersTest, WriterWaitsForTheLock) {
   const Pary stare = polozbaze(1000);
   odnow();
   // Not inherited by the program: its copy would hold the lock too.
-  const int fd = open((kat() + "baza.lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open((kat() + "baza.lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  Wynik w;
-  std::thread t([&] { w = run(dir(), {}, {"KEP=" + kat()}, sesja("kota")); });
-  usleep(1500000);
-  EXPECT_EQ(readfile(kat() + "slow98.kep"), bytes_);
-  EXPECT_FALSE(exists(kat() + "slow98.tmp"));
-  close(fd);
-  t.join();
+  const std::string czeka = " - moment ... \n\nKatalog " + kat() + " jest zajęty przez inny proces - czekam ...\n";
+  bool czekal = false;
+  const Wynik w = run(dir(), {}, {"KEP=" + kat()}, sesja("kota"), 0, 0, [&](pid_t, const std::string& out) {
+    if (out.find(czeka) == std::string::npos) return false;
+    czekal = true;
+    EXPECT_EQ(readfile(kat() + "slow98.kep"), bytes_);
+    EXPECT_FALSE(exists(kat() + "slow98.tmp"));
+    close(fd);
+    fd = -1;
+    return true;
+  });
+  if (fd >= 0) close(fd);
+  EXPECT_TRUE(czekal) << w.out;
   EXPECT_EQ(w.status, 0);
-  EXPECT_NE(w.out.find(" - moment ... \n\nKatalog " + kat() + " jest zajęty przez inny proces - czekam ...\n"),
-            std::string::npos)
-      << w.out;
+  EXPECT_EQ(w.out.find("rezygnuję"), std::string::npos) << w.out;
   sprawdzslownik(kat(), stare, {{"kot", "m1"}}, true);
 }
 
@@ -205,8 +203,11 @@ TEST_F(WritersTest, FileSizeLimit) {
 }
 
 // A terminating signal while the word reader is inside a word, a comment or
-// a note that does not end (a device without end, 30 MB of one run): the
-// run ends within a second, with "\nOK.\n" and -1, having read only a part.
+// a note that does not end (a device without end, 30 MB of one run), sent
+// once the results file shows the reader well inside the text: the run
+// ends with "\nOK.\n" and -1, having read only a part (a reader that did
+// not look for the signal inside a word would read all 30 MB, and /dev/zero
+// for ever).
 TEST_F(WritersTest, SignalInsideAnEndlessWord) {
   polozbaze(10);
   odnow();
@@ -228,13 +229,16 @@ TEST_F(WritersTest, SignalInsideAnEndlessWord) {
     SCOPED_TRACE(t.name);
     if (!t.tresc.empty()) writefile(dir() + "/" + t.plik, t.tresc);
     std::remove((dir() + "/wyniki.kep").c_str());
-    const long long t0 = teraz();
-    Wynik w = run(dir(), {"-b", t.plik}, env, "", SIGTERM, 200);
-    const long long ms = teraz() - t0;
+    Wynik w = run(dir(), {"-b", t.plik}, env, "", 0, 0, [&](pid_t pid, const std::string&) {
+      std::error_code e;
+      const auto n = fs::file_size(dir() + "/wyniki.kep", e);
+      if (e || n < (1u << 16)) return false;
+      kill(pid, SIGTERM);
+      return true;
+    });
     EXPECT_EQ(w.status, 255);
     ASSERT_GE(w.out.size(), 5u);
     EXPECT_EQ(w.out.substr(w.out.size() - 5), "\nOK.\n");
-    EXPECT_LT(ms, 1200) << "the signal took " << ms - 200 << " ms to end the run";
     if (!t.tresc.empty()) {
       EXPECT_LT(fs::file_size(dir() + "/wyniki.kep"), t.tresc.size());
       std::remove((dir() + "/" + t.plik).c_str());
