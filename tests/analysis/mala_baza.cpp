@@ -94,10 +94,10 @@ int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
 void MalaBaza::lancuch(int slot, int n) {
   const int head = next_;
   for (int i = 0; i < n; ++i) {
-    zaladuj("#", {"x", ""});
-    rekord.first = 1;
-    rekord.nextkey = i + 1 < n ? next_ + 1 : 0;
-    wpiszrekord(next_++);
+    Rekord r = zaladuj("#", {"x", ""});
+    r.first = 1;
+    r.nextkey = i + 1 < n ? next_ + 1 : 0;
+    wpisz(next_++, r);
   }
   if (n > 0) dolacz(slot, head);
 }

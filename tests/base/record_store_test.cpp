@@ -132,16 +132,13 @@ TEST_F(RecordStoreTest, IlerekordowCountsWholeRecordsOnly) {
 // zeros; the bytes before them are the file's.
 TEST_F(RecordStoreTest, RecordWithoutZeroBytesEndsItsTextsInsideTheRecord) {
   const std::string x(kRekord, 'x');
-  writefile(gdziebaza, x);
-  Bazafile = std::fopen(gdziebaza, "r");
-  ASSERT_NE(Bazafile, nullptr);
-  rekordini();
-  ASSERT_EQ(wezrekord(0), 1);
+  Rekord d;
+  dekodujrekord(reinterpret_cast<const unsigned char*>(x.data()), d);
   Baza b;
   b.otworz(std::vector<unsigned char>(x.begin(), x.end()), hashtable);
   Rekord r;
   ASSERT_TRUE(b.wez(0, r));
-  for (const Rekord* p : {&rekord, &r}) {
+  for (const Rekord* p : {&d, &r}) {
     EXPECT_EQ(p->nextkey, 0x78787878);
     EXPECT_EQ(std::string(p->tekst, kTekst), std::string(kTekst - 2, 'x') + std::string(2, '\0'));
     EXPECT_EQ(std::strlen(p->key()), static_cast<std::size_t>(kTekst - 2));
