@@ -21,6 +21,27 @@ namespace kep {
 
 class Baza;
 class Slownik;
+class TablicaRobocza;
+
+// The proposal dialogue of an analysis that talks (the analyser's "a"),
+// and the "-" of a proposal collected with no dialogue: what the analysis
+// says and asks, given by its caller, the front end. An analysis without
+// one says nothing: it asks nothing (every proposal is declined) and only
+// counts its "-" (Analiza::minusy).
+class Rozmowa {
+ public:
+  virtual ~Rozmowa() = default;
+  // A proposal: the headword built and the record that gives it.
+  virtual void pokaz(const char* haslo, const Rekord& r) = 0;
+  // The answer to the proposal just shown: 'y' or '\n'.
+  virtual char odpowiedz() = 0;
+  // The proposal accepted: zapis is false when dictionary writing is off.
+  virtual void przyjeta(bool zapis) = 0;
+  // The accepted pair into the working table; true when it entered it.
+  virtual bool dodaj(const char* haslo, const char* opis) = 0;
+  // An unconfirmed interpretation collected with no dialogue.
+  virtual void minus() = 0;
+};
 
 constexpr int kWynik = 30;  // interpretations held for one word
 
@@ -61,10 +82,10 @@ struct Analiza {
   int bezslow = 1;   // 1: an accepted proposal is not written to the working table
   int nowe = 0;      // 1: the working table holds confirmations: lookups check it first;
                      // an accepted proposal that enters the table sets it
-  int cichy = 0;     // 1: the "-" of an unconfirmed interpretation collected with no
-                     // dialogue is counted in minusy instead of written to the screen, for
-                     // the caller to write (an analysis on a thread of its own)
-  long minusy = 0;   // those counted since the caller zeroed it
+  const TablicaRobocza* tablica = nullptr;  // the working table, read while nowe is 1
+  Rozmowa* rozmowa = nullptr;  // the dialogue and the "-" marks; none: nothing said
+  long minusy = 0;   // the "-" of unconfirmed interpretations collected with no dialogue
+                     // and no rozmowa, since the caller zeroed it (for the caller to write)
 
   // The interpretations found.
   Interpretacja wynik[kWynik]{};
@@ -104,8 +125,7 @@ struct Analiza {
   char opis[kOpis] = "";     // the description code of the current interpretation
   char slowdodatki[kSlowDodatki] = "";  // additions of the confirming dictionary record, "?" from the table
   int cws = 0;               // dictionary result for the current final record
-  char ch = '\n';            // first character of the latest dialogue answer
-  char chch[10] = "";        // the latest dialogue answer line
+  char ch = '\n';            // the latest dialogue answer
   long zagniezdzenia = 0;    // nested searches started in the current top-level analysis
   long odczyty = 0;          // records read in it, lookups weighted
   Interpretacja biezaca{};   // what a depth-0 record says of the form: form, gram, extra

@@ -56,7 +56,7 @@ void wczytajlegende(const std::string& sciezka, std::unordered_map<std::string, 
 
 }  // namespace
 
-Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out) {
+Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, bool zeslownikiem) {
   out.reset();
   std::unique_ptr<Silnik> s(new Silnik());
   s->prefix_ = prefix;
@@ -95,7 +95,7 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out) {
   close(rekordy);
   if (!zmapowana) return Status(Kod::io_error, "\nBaza jest niedostępna!\n", e);
 
-  const int sfd = otworzzwykly(prefix + "slow98.kep");
+  const int sfd = zeslownikiem ? otworzzwykly(prefix + "slow98.kep") : -1;
   if (sfd >= 0) {
     s->slownik_.otworz(sfd);
     close(sfd);
@@ -112,7 +112,6 @@ Analiza Silnik::analiza(bool sspec, bool propozycje) const {
   a.infi = 1;
   a.bezslow = 1;
   a.nowe = 0;
-  a.cichy = 1;
   return a;
 }
 

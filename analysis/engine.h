@@ -34,10 +34,15 @@ class Silnik {
   // messages are those of the analyser's start: "\nBaza jest
   // niedostępna!\n", "\nNie ma tablicy hash. Sprawdź kompletność bazy!",
   // "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!".
-  static Status otworz(const std::string& prefix, std::unique_ptr<Silnik>& out);
+  // With zeslownikiem false the dictionary is left to the caller, who opens
+  // it into slownikdozmiany() (the analyser's session, which reports on it).
+  static Status otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, bool zeslownikiem = true);
 
   const Baza& baza() const { return baza_; }
   const Slownik& slownik() const { return slownik_; }
+  // The dictionary, for the one thread that opens it again (the session's,
+  // after a merge) while no analysis on this base runs.
+  Slownik& slownikdozmiany() { return slownik_; }
   const std::string& prefix() const { return prefix_; }
   // The tag of a grammatical characteristic: through the legend, or itself.
   std::string_view tag(const char* gram) const {
@@ -48,7 +53,7 @@ class Silnik {
 
   // An analysis of one word at a time on this base, with no dialogue:
   // proposals collected only when propozycje, special endings cut off when
-  // sspec; the "-" of a proposal is only counted, never written.
+  // sspec; with no dialogue, the "-" of a proposal is only counted.
   Analiza analiza(bool sspec, bool propozycje) const;
 
  private:

@@ -5,7 +5,6 @@
 
 #include "analysis/analysis.h"
 #include "base/resident_base.h"
-#include "common/console.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/resident_dictionary.h"
@@ -93,18 +92,6 @@ int pochodna(Analiza& a) {
   return analizuj(a, forma, wymog);
 }
 
-// The answer to a proposal: a piece beginning with a newline or "y"; the end
-// of input counts as a newline.
-char odpowiedz(Analiza& a) {
-  for (;;) {
-    if (!czytaj(a.chch, sizeof a.chch)) {
-      strcopy("\n", a.chch);
-      return '\n';
-    }
-    if (a.chch[0] == '\n' || a.chch[0] == 'y') return a.chch[0];
-  }
-}
-
 // 1 when the pair of the current final record is confirmed: by the working
 // table first while it holds confirmations, then by the dictionary file.
 // Outside the "(" marker the headword begins with the key's prefix, so a
@@ -113,7 +100,7 @@ char odpowiedz(Analiza& a) {
 int czywslowniku(Analiza& a) {
   if (a.nowe == 1) {
     strcopy("?", a.slowdodatki);
-    if (wtablicy(a.fhaslowa, a.opis)) return 1;
+    if (a.tablica != nullptr && a.tablica->zawiera(a.fhaslowa, a.opis)) return 1;
   } else if (a.znaki[0] != '(' && a.przedr[0] != '\0') {
     if (a.przedrslownik < 0) a.przedrslownik = a.slownik->przedrostek(a.przedr) ? 1 : 0;
     if (a.przedrslownik == 0) return 0;
@@ -133,12 +120,8 @@ bool koncowy(Analiza& a) {
     for (; i + 1 < sizeof a.opis && d[i] != '\0' && !jedenz(d[i], " (!"); ++i) a.opis[i] = d[i];
     a.opis[i] = '\0';
   }
-  if (a.infi == 0 && a.slowonly == 0) {
-    pisz("\n%20s  ", a.fhaslowa);
-    pisz("%10s  ", r.key());
-    pisz("%-10s  ", r.desc());
-    pisz("%10s  ", r.lemma());
-  }
+  const bool rozmowa = a.infi == 0 && a.slowonly == 0 && a.rozmowa != nullptr;
+  if (rozmowa) a.rozmowa->pokaz(a.fhaslowa, r);
   if (a.poziom >= 1) a.odczyty += kOdczytySlownika;
   a.cws = czywslowniku(a);
   Interpretacja& e = robocza(a);
@@ -157,10 +140,10 @@ bool koncowy(Analiza& a) {
       a.cws = 0;
   }
   if (a.cws == 0 && a.slowonly == 0) {
-    if (a.cichy == 1 && a.infi == 1)
-      ++a.minusy;
+    if (a.rozmowa != nullptr)
+      a.rozmowa->minus();
     else
-      pisz("-");
+      ++a.minusy;
     e.mark = '-';
   }
   if (a.slowonly == 0 || a.cws == 1) {
@@ -175,11 +158,11 @@ bool koncowy(Analiza& a) {
     if (&e != &a.nadmiar && bylo(a, a.ilewyn) == 0) ++a.ilewyn;
   }
   if (a.slowonly != 0) return false;
-  a.ch = a.infi == 1 ? '\n' : odpowiedz(a);
+  a.ch = rozmowa ? a.rozmowa->odpowiedz() : '\n';
   if (a.ch != 'y') return false;
-  pisz(a.bezslow == 1 ? "Pisanie zabronione !\n" : "OK\n");
+  a.rozmowa->przyjeta(a.bezslow == 0);
   a.ktora = 0;
-  if (a.cws == 0 && a.bezslow == 0 && dosl(a.fhaslowa, a.opis) == 1) a.nowe = 1;
+  if (a.cws == 0 && a.bezslow == 0 && a.rozmowa->dodaj(a.fhaslowa, a.opis)) a.nowe = 1;
   return true;
 }
 

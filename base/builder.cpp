@@ -123,17 +123,18 @@ void opislinii(const Wiersz& w, char (&opis)[kOpis]) {
   opis[n] = '\0';
 }
 
-void doslownika(const Wiersz& w, int typ, const char* forma, const char* haslo) {
+bool doslownika(Zapis& zapis, const Wiersz& w, int typ, const char* forma, const char* haslo) {
   if (forma[0] != '\0' && typ == 1) {
     char opis[kOpis];
     opislinii(w, opis);
     const bool wlasne = w.lemma[0] == '\0' || w.lemma[0] == '*';
-    dosl(wlasne ? forma : haslo, opis);
+    zapis.zglos(zapis.dodaj(wlasne ? forma : haslo, opis));
   }
-  if (slowfree >= kTablica) {
-    mergesl();
-    if (!changeslow()) bezslow = 1;
+  if (zapis.tablica().zajete() >= kTablica) {
+    zapis.zglos(zapis.scal());
+    if (!zapis.zglos(zapis.zacznij())) return false;
   }
+  return true;
 }
 
 Budowa::Budowa(Uwagi uwagi) : hashtable_(kSloty, -1), ogon_(kSloty, -1) {
@@ -283,7 +284,7 @@ void Budowa::wpiszopis() {
   forma_[0] = '\0';
   for (int i = w.rest[0] != '\0' ? 0 : -1; i >= 0;) {
     i = nastforma(w, i, forma_, haslo_);
-    if (bezslow == 0) doslownika(w, rekord_.typ, forma_, haslo_);
+    if (slownik_ != nullptr && !doslownika(*slownik_, w, rekord_.typ, forma_, haslo_)) slownik_ = nullptr;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "base/source_reader.h"
 #include "common/state.h"
 #include "common/status.h"
+#include "dictionary/dictionary_file.h"
 
 namespace kep {
 
@@ -61,6 +62,11 @@ class Budowa {
   // Writes the index built into the hash file (zapiszhash).
   Status zapiszhash();
 
+  // The writer whose working table takes the example forms' headwords:
+  // dictionary writing on; none (the default) when it is off. A rotation
+  // that fails on the way turns it off: slownik() is then null.
+  void slownik(Zapis* z) { slownik_ = z; }
+  Zapis* slownik() const { return slownik_; }
   std::int32_t ile() const { return pointfree_; }                          // records written
   const std::vector<std::int32_t>& tablica() const { return hashtable_; }  // the index, kSloty slots
 
@@ -73,6 +79,7 @@ class Budowa {
   void zlezapisane(int blad);
 
   Czytnik czytnik_;
+  Zapis* slownik_ = nullptr;
   std::FILE* rekordy_ = nullptr;  // the new record file
   std::FILE* hash_ = nullptr;     // the hash file
   std::string nazwa_;             // the record file's name
@@ -116,8 +123,8 @@ void opislinii(const Wiersz& w, char (&opis)[kOpis]);
 // headword pattern is empty or begins with '*', else its headword haslo,
 // with the line's description code; nothing for an empty form or a
 // derivation. Merges and rotates when the table is full; a rotation that
-// fails turns dictionary writing off (bezslow = 1) for the rest of the
+// fails returns false: dictionary writing is then off for the rest of the
 // build.
-void doslownika(const Wiersz& w, int typ, const char* forma, const char* haslo);
+bool doslownika(Zapis& zapis, const Wiersz& w, int typ, const char* forma, const char* haslo);
 
 }  // namespace kep

@@ -1,7 +1,5 @@
 #include "base/record_store.h"
 
-#include "base/resident_base.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,18 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/console.h"
-#include "common/files.h"
-#include "common/state.h"
 #include "common/text.h"
 
 namespace kep {
-
-std::int32_t hashtable[kSloty];
-std::FILE* Bazafile;
-int Bazafil;
-std::FILE* hashfile;
-int hashfil;
 
 namespace {
 
@@ -60,14 +49,6 @@ int czytajliczbe(std::FILE* f, long* wynik) {
   return 1;
 }
 
-
-// The record file and the loaded index into the base the analysis reads.
-bool otworzpamiec() {
-  if (otwartabaza().otworz(fileno(Bazafile), hashtable)) return true;
-  pisz("\nBaza jest niedostępna!\n");
-  return false;
-}
-
 }  // namespace
 
 void kodujrekord(const Rekord& r, unsigned char* b) {
@@ -103,13 +84,6 @@ void rekordini(Rekord& r) {
   std::memset(r.tekst, ' ', kTekst - 2);
 }
 
-long ilerekordow() {
-  if (Bazafile == nullptr) return 0;
-  struct stat st;
-  if (fstat(fileno(Bazafile), &st) != 0) return 0;
-  return static_cast<long>(st.st_size / kRekord);
-}
-
 int hash(const char* s) {
   std::uint32_t h = 0;
   if (s[0] != '\0') {
@@ -140,52 +114,6 @@ int czytajhash(std::FILE* f, long nrec, std::int32_t (&hash)[kSloty]) {
     hash[i] = static_cast<std::int32_t>(v);
   }
   return 1;
-}
-
-int wczytajhash(std::FILE* f, long nrec) {
-  static std::int32_t nowa[kSloty];
-  if (!czytajhash(f, nrec, nowa)) return 0;
-  std::memcpy(hashtable, nowa, sizeof hashtable);
-  return 1;
-}
-
-int inizbiory() {
-  if (Bazafil == 0) {
-    Bazafile = zwykly(gdziebaza) ? std::fopen(gdziebaza, "r") : nullptr;
-    if (Bazafile == nullptr) {
-      pisz("\nBaza jest niedostępna!\n");
-      return 0;
-    }
-    Bazafil = 1;
-  }
-  if (hashfil == 1) return otwartabaza().otwarta() || otworzpamiec() ? 1 : 0;
-  hashfile = zwykly(gdziehash) ? std::fopen(gdziehash, "r") : nullptr;
-  if (hashfile == nullptr) {
-    pisz("\nNie ma tablicy hash. Sprawdź kompletność bazy!");
-    return 0;
-  }
-  hashfil = 1;
-  if (!wczytajhash(hashfile, ilerekordow())) {
-    // A half-read or damaged index would send the analysis to records that
-    // are not there: the base counts as not openable.
-    pisz("\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!");
-    std::fclose(hashfile);
-    hashfile = nullptr;
-    hashfil = 0;
-    return 0;
-  }
-  if (!otworzpamiec()) {
-    std::fclose(hashfile);
-    hashfile = nullptr;
-    hashfil = 0;
-    return 0;
-  }
-  return 1;
-}
-
-Baza& otwartabaza() {
-  static Baza baza;
-  return baza;
 }
 
 }  // namespace kep

@@ -86,18 +86,9 @@ void dekodujrekord(const unsigned char* bajty, Rekord& r);
 constexpr int kSloty = 32679;   // slots of the hash index
 constexpr int kModul = 32678;   // hash values run from 1 to kModul
 
-// The state of the base opened for an analysis.
-extern std::int32_t hashtable[kSloty];     // the hash index: -1 empty, else a record number
-extern std::FILE* Bazafile;                // the record file
-extern int Bazafil;                        // 1 while Bazafile is open
-extern std::FILE* hashfile;                // the hash file
-extern int hashfil;                        // 1 once the index is loaded and hashfile open
-
 // Prepares r: the five counters 0, the text fields blanks; typ and the last
 // two bytes of sub are left as they are.
 void rekordini(Rekord& r);
-// Number of whole records in Bazafile (0 when it is not open).
-long ilerekordow();
 
 // Slot of a key, 1 to 32678; the key's last character does not enter it.
 int hash(const char* s);
@@ -110,17 +101,11 @@ Status zapiszhash(std::FILE* f, const std::int32_t* tablica, const char* nazwa);
 // hold: io_error, "\nBłąd zapisu zbioru NAZWA - baza niepełna\n", with the
 // errno of the failed call (0 when none said why).
 Status niepelna(const char* nazwa, int blad);
-// Reads the first 32679 numbers of a hash file into hashtable. Returns 1 when
+// Reads the first 32679 numbers of a hash file into hash. Returns 1 when
 // all of them were read and each is -1 or the number of one of the nrec
-// records of the record file; 0 otherwise, hashtable left as it was.
-int wczytajhash(std::FILE* f, long nrec);
-// The same into hash, the caller's own index: 1 when all of it was read and
-// sound; 0 otherwise, hash then holding what was read up to the fault.
+// records of the record file; 0 otherwise, hash then holding what was read
+// up to the fault. (The base is opened for analysis by Silnik,
+// analysis/engine.h.)
 int czytajhash(std::FILE* f, long nrec, std::int32_t (&hash)[kSloty]);
-
-// Opens the record file and loads the index for an analysis: 1 on success,
-// 0 after writing a message. A name that is not a regular file (a
-// directory, a named pipe) counts as a missing file.
-int inizbiory();
 
 }  // namespace kep

@@ -134,7 +134,4 @@ class Baza {
   std::size_t maska_ = 0;
 };
 
-// The base opened for analysis by inizbiory, closed with its files.
-Baza& otwartabaza();
-
 }  // namespace kep

@@ -18,7 +18,6 @@ namespace kep {
 
 namespace {
 
-Zapis* sesyjny = nullptr;  // the session's writer: the last one made
 
 // Whole records in an open file, or -1 when its size cannot be found (or it
 // is not a regular file).
@@ -132,17 +131,12 @@ Zapis::Zapis(std::string slownik, std::string kopia, Zgloszenia zgloszenia)
       kopia_(std::move(kopia)),
       tmp_(sciezkatmp(slownik_)),
       zgloszenia_(std::move(zgloszenia)),
-      blokada_(plikzamka(slownik_)) {
-  sesyjny = this;
-}
+      blokada_(plikzamka(slownik_)) {}
 
 Zapis::~Zapis() {
   porzuc();
   zamknijzrodlo();
-  if (sesyjny == this) sesyjny = nullptr;
 }
-
-Zapis* Zapis::biezacy() { return sesyjny; }
 
 bool Zapis::zglos(const Status& s) const {
   if (!s.ok() && !s.latin2_message().empty() && zgloszenia_) zgloszenia_(s.latin2_message());
@@ -150,8 +144,17 @@ bool Zapis::zglos(const Status& s) const {
 }
 
 void Zapis::zamknijslownik() {
-  otwartyslownik().zamknij();
+  if (wyszukiwanie_ != nullptr) wyszukiwanie_->zamknij();
   wczytany_ = false;
+}
+
+void Zapis::otworzdowyszukiwan() {
+  if (wyszukiwanie_ == nullptr) return;
+  wyszukiwanie_->zamknij();
+  std::FILE* f = niezwykly(slownik_.c_str()) ? nullptr : std::fopen(slownik_.c_str(), "rb");
+  if (f == nullptr) return;
+  wyszukiwanie_->otworz(fileno(f));
+  std::fclose(f);
 }
 
 void Zapis::zamknijzrodlo() {
@@ -437,7 +440,7 @@ Status Zapis::wczesniej() {
   Status s = zacznij();
   if (!s) return s;
   zglos(zapisz());
-  otworzslow();
+  otworzdowyszukiwan();
   return {};
 }
 
@@ -509,7 +512,7 @@ Status slowstart(Zapis& zapis) {
   std::FILE* f = otworzdoczytania(zapis.slownik_, &s);
   if (f != nullptr) {
     std::fclose(f);
-    if (!batch && zapis.zgloszenia_) zapis.zgloszenia_("Jest słownik - moment ...\n");
+    if (!zapis.wsadowy_ && zapis.zgloszenia_) zapis.zgloszenia_("Jest słownik - moment ...\n");
     zapis.nowy_ = false;
     if (!zapis.calakopia()) zapis.sprawdzciecie(rozmiar(zapis.slownik_));
     s = zapis.zacznij();
@@ -551,7 +554,7 @@ Status slowstart1(Zapis& zapis) {
     return s;
   } else {
     zapis.nowy_ = false;
-    if (!batch && z) z("Jest słownik - moment ...\n");
+    if (!zapis.wsadowy_ && z) z("Jest słownik - moment ...\n");
     long n = liczrekordy(fileno(f));
     if (n < 0) {
       if (z) z("Cos nie tak\n");
@@ -569,28 +572,9 @@ Status slowstart1(Zapis& zapis) {
   zapis.wczytanypusty_ = zapis.wczytany_ && S_ISREG(st.st_mode) && st.st_size == 0;
   zapis.wczytanydev_ = st.st_dev;
   zapis.wczytanyino_ = st.st_ino;
-  otwartyslownik().otworz(fileno(f));
+  if (zapis.wyszukiwanie_ != nullptr) zapis.wyszukiwanie_->otworz(fileno(f));
   std::fclose(f);
   return {};
-}
-
-int otworzslow() {
-  otwartyslownik().zamknij();
-  std::FILE* f = niezwykly(gdzieslow) ? nullptr : std::fopen(gdzieslow, "rb");
-  if (f == nullptr) return 0;
-  otwartyslownik().otworz(fileno(f));
-  std::fclose(f);
-  return 1;
-}
-
-int changeslow() {
-  Zapis* z = Zapis::biezacy();
-  return z != nullptr && z->zglos(z->zacznij()) ? 1 : 0;
-}
-
-int mergesl() {
-  Zapis* z = Zapis::biezacy();
-  return z != nullptr && z->zglos(z->scal()) ? 1 : 0;
 }
 
 int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]) {
@@ -603,11 +587,6 @@ int kodujhaslo(const char* haslo, const char* opis, char (&rec)[kSlowRekord]) {
   rec[h] = ' ';
   std::memcpy(rec + h + 1, opis, d);
   return 1;
-}
-
-Slownik& otwartyslownik() {
-  static Slownik slownik;
-  return slownik;
 }
 
 }  // namespace kep

@@ -85,15 +85,16 @@
 
 namespace kep {
 
+class Slownik;
+
 constexpr int kSlowRekord = 47;        // bytes of one dictionary record
 constexpr int kSlowDodatki = 16;       // capacity of the additions: 15 characters
 
 // The writer of one session: the working table of new confirmations, the
 // commit that merges them into the dictionary, and the base lock that every
 // writer of the base directory takes (the build too, through blokada()).
-// One writer at a time is the session's (biezacy): the last one made, until
-// it is destroyed; the analysis and the build reach its working table
-// through dosl and wtablicy (working_table.h).
+// The session owns its writer and hands it, or its working table, to the
+// build and the analysis that need them.
 class Zapis {
  public:
   // slownik, kopia: the dictionary and its backup; the temporary file and
@@ -104,7 +105,12 @@ class Zapis {
   Zapis(const Zapis&) = delete;
   Zapis& operator=(const Zapis&) = delete;
 
-  static Zapis* biezacy();
+  // The dictionary that the analyses read (the session's opened base's),
+  // which the writer closes while a commit replaces the file and opens again
+  // after it; none: the writer keeps no lookup dictionary.
+  void wyszukiwanie(Slownik* s) { wyszukiwanie_ = s; }
+  // In batch mode the notice "Jest słownik - moment ..." is not said.
+  void wsadowy(bool w) { wsadowy_ = w; }
 
   // Opens a commit: takes the base lock (waiting as common/lock.h says),
   // opens the dictionary as it is now as the merge's source and creates the
@@ -170,6 +176,7 @@ class Zapis {
   void zamknijzapis(bool usun);
   void zamknijzrodlo();
   void zamknijslownik();
+  void otworzdowyszukiwan();
   bool wypchnij();
   bool zapiszrekord(const char* rec);
   bool calakopia() const;
@@ -179,6 +186,8 @@ class Zapis {
 
   std::string slownik_, kopia_, tmp_;
   Zgloszenia zgloszenia_;
+  Slownik* wyszukiwanie_ = nullptr;
+  bool wsadowy_ = false;
   BlokadaBazy blokada_;
   TablicaRobocza tablica_;
   bool zmieniony_ = false;
@@ -212,14 +221,6 @@ Status slowstart(Zapis& zapis);
 // reported, since the bisection may not find all its pairs; it is used as
 // it is. Not ok when it exists but cannot be opened, or cannot be created.
 Status slowstart1(Zapis& zapis);
-// Opens the dictionary gdzieslow for lookups without a word. 0 when it
-// cannot be opened: then it confirms nothing.
-int otworzslow();
-
-// The session writer's commit, for the build that merges a full working
-// table on its way: 1 on success; a failure is said as a notice.
-int changeslow();
-int mergesl();
 
 // Encodes the pair (headword, description) as one record, with no
 // additions: headword, blank, description, NUL, zero bytes to 47. Returns 1

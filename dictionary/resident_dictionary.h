@@ -60,9 +60,4 @@ class Slownik {
   std::size_t maska_ = 0;
 };
 
-// The dictionary opened for lookups (slowstart1, otworzslow), closed with
-// its stream. The dialogue's merge of a full working table reopens it in
-// place, on the session's thread.
-Slownik& otwartyslownik();
-
 }  // namespace kep

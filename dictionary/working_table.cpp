@@ -93,20 +93,4 @@ bool TablicaRobocza::zawiera(const char* lemma, const char* desc) const {
   return false;
 }
 
-int dosl(const char* lemma, const char* desc) {
-  Zapis* z = Zapis::biezacy();
-  if (z == nullptr) return 0;
-  return z->zglos(z->dodaj(lemma, desc)) ? 1 : 0;
-}
-
-int wtablicy(const char* lemma, const char* desc) {
-  const Zapis* z = Zapis::biezacy();
-  return z != nullptr && z->tablica().zawiera(lemma, desc) ? 1 : 0;
-}
-
-Zajetosc::operator std::int32_t() const {
-  const Zapis* z = Zapis::biezacy();
-  return z != nullptr ? z->tablica().zajete() : 0;
-}
-
 }  // namespace kep

@@ -64,23 +64,4 @@ class TablicaRobocza {
   std::int32_t poczatek_ = 0;
 };
 
-// The working table of the session's writer (Zapis::biezacy), as the
-// analysis and the build reach it. Without a writer nothing is held.
-//
-// Adds the pair in order unless it is present. Returns 1 when the pair is in
-// the table afterwards (added or already there). A pair that cannot be stored
-// as a dictionary record is refused with a notice and 0. When the table is
-// full (only confirmations in the analyser can find it so) the table is first
-// merged into the dictionary at once: rotation, merge, and the new dictionary
-// reopened for lookups; 0 when the rotation fails.
-int dosl(const char* lemma, const char* desc);
-// 1 when the table holds the pair (lemma, desc). The table changes only in
-// the dialogue and the build, on the session's own thread; analyses read it.
-int wtablicy(const char* lemma, const char* desc);
-// The slots in use, read as a number.
-struct Zajetosc {
-  operator std::int32_t() const;  // NOLINT: read where a count is compared
-};
-inline constexpr Zajetosc slowfree{};
-
 }  // namespace kep

@@ -10,16 +10,15 @@
 #include "analysis/special_endings.h"
 #include "analysis/word_reader.h"
 #include "base/record_store.h"
-#include "base/resident_base.h"
 #include "common/console.h"
 #include "common/files.h"
 #include "common/lock.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
-#include "dictionary/resident_dictionary.h"
 #include "shell/file_analysis.h"
 #include "shell/menu.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 namespace kep {
@@ -41,11 +40,11 @@ void slowowy(const Analiza& a, int i) {
 
 // One candidate of the word typed, analysed in the mode given; what the
 // dialogue confirmed is the session's.
-void kandydat(Analiza& a, int slowonly) {
+void kandydat(Sesja& s, Analiza& a, int slowonly) {
   a.slowonly = slowonly;
-  a.nowe = zapissesji().zmieniony() ? 1 : 0;
+  a.nowe = s.zapis().zmieniony() ? 1 : 0;
   analizujkandydata(a);
-  zapissesji().zmieniony(a.nowe == 1);
+  s.zapis().zmieniony(a.nowe == 1);
 }
 
 // Leaves the menu: merges the visit's confirmations, or removes a dictionary
@@ -54,7 +53,7 @@ void kandydat(Analiza& a, int slowonly) {
 // left and the confirmations stay pending for the next "/" (unless the input
 // has ended).
 void wyjdz(Sesja& s) {
-  Zapis& zapis = zapissesji();
+  Zapis& zapis = s.zapis();
   if (zapis.zmieniony()) {
     if (!batch) pisz(" - moment ... \n");
     const Status st = zapis.zacznij();
@@ -68,7 +67,7 @@ void wyjdz(Sesja& s) {
     powiedz(zapis.usunpusty());
   }
   s.DAL = 0;
-  zamknijbaze();
+  s.zamknijbaze();
   FORM[0] = '\0';
   bezslow = 1;
   tylkowlasne = 1;
@@ -82,7 +81,7 @@ void komendak() {
   zamknijwyniki();
 }
 
-void komendaa() {
+void komendaa(Sesja& s) {
   if (!otworzwyniki("a")) return;
   if (pomijany()) {
     piszpustyblok();
@@ -90,7 +89,7 @@ void komendaa() {
     zamknijwyniki();
     return;
   }
-  Analiza& a = analizasesji();
+  Analiza& a = s.analiza();
   kandydaci(a, INFORM);
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
     strcopy(a.formy[a.ktora].form, a.FORM);
@@ -98,7 +97,7 @@ void komendaa() {
       pisz("\nNie mogę analizować pustej formy.\n");
       break;
     }
-    kandydat(a, 1);
+    kandydat(s, a, 1);
   }
   if (a.ilewyn > 0) {
     pisz("\n %d interpret. formy: %s", a.ilewyn, a.formy[0].form);
@@ -121,7 +120,7 @@ void komendaa() {
       pisz("\nPusta forma.\n");
       continue;
     }
-    kandydat(a, 0);
+    kandydat(s, a, 0);
   }
 }
 
@@ -203,16 +202,6 @@ int stripnewlines(char* buf) {
   return 1;
 }
 
-Analiza& analizasesji() {
-  static Analiza a(otwartabaza(), otwartyslownik());
-  a.sspec = sspec;
-  a.infi = Infi;
-  a.bezslow = bezslow;
-  a.nowe = zapissesji().zmieniony() ? 1 : 0;
-  a.slowonly = tylkowlasne == 1 ? 1 : 0;
-  return a;
-}
-
 void blok(const Analiza& a, std::string& out, const char* note) {
   out += "%\n{";
   char wpis[160];
@@ -239,7 +228,7 @@ const Menu& tablicaanalizy() {
   static constexpr Komenda kKomendy[] = {
       {'?', [](Sesja&) { printm3(); }},
       {'k', [](Sesja&) { komendak(); }},
-      {'a', [](Sesja&) { komendaa(); }},
+      {'a', [](Sesja& s) { komendaa(s); }},
       {'f', [](Sesja& s) { analizapliku(s); }},
       {'p', przelacz<&tylkowlasne, printm3>},
       {'b',
@@ -258,11 +247,11 @@ const Menu& tablicaanalizy() {
 
 void menuanalizy(Sesja& s) {
   if (!batch) printm3();
-  zapissesji().zmieniony(false);
-  s.DAL = inizbiory();
-  powiedz(slowstart1(zapissesji()));
+  s.zapis().zmieniony(false);
+  s.DAL = powiedz(s.otworzbaze()) ? 1 : 0;
+  powiedz(slowstart1(s.zapis()));
   if (s.DAL == 0) {
-    zamknijbaze();
+    s.zamknijbaze();
     if (batch) {
       // A batch run whose base cannot be used has failed.
       s.batchpom = 1;

@@ -14,9 +14,6 @@ struct Sesja;
 void printm3();
 // Cuts buf at its first newline: 1 when there was one, else 0.
 int stripnewlines(char* buf);
-// The session's analysis, over the base and dictionary opened by the menu,
-// with the session's switches given to it.
-Analiza& analizasesji();
 // The analysis block of a's word, filtered by the switch and the word's
 // note, appended to out; into the results file.
 void blok(const Analiza& a, std::string& out, const char* note = nawias);

@@ -17,6 +17,7 @@
 #include "common/status.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/menu.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 namespace kep {
@@ -71,53 +72,51 @@ void infobaza() {
 
 namespace {
 
-// The console's text of a step of the build that failed; nothing for one
-// that went well.
-void piszstatus(const Status& s) {
-  if (!s.ok()) pisz("%s", s.latin2_message().c_str());
-}
-
 // The steps of one build after its source, with the base directory
 // locked: each step's progress line or failure, in the order they come.
 // False when the record file could not be opened and nothing was built.
-bool buduj(Budowa& b, Zapis& zapis) {
+bool buduj(Sesja& sesja, Budowa& b) {
+  Zapis& zapis = sesja.zapis();
   // The records go to a new file that takes the record file's name only
   // when the build ends: an analysis of another process that holds the old
   // file in memory keeps reading it whole.
   Status s = b.otworzrekordy(gdziebaza, std::string(katbaza) + "baza.tmp");
   if (!s) {
-    piszstatus(s);
+    powiedz(s);
     return false;
   }
   pisz("pisanie do zbioru      : %s\n", gdziebaza);
   if (bezslow == 0 && !powiedz(slowstart(zapis))) bezslow = 1;
+  if (bezslow == 0) b.slownik(&zapis);
 
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
   // held and every pair merged so far; the program ends after that.
-  piszstatus(b.czytaj());
-  piszstatus(b.przemianuj());
+  powiedz(b.czytaj());
+  // A rotation that failed on the way turned dictionary writing off.
+  if (b.slownik() == nullptr) bezslow = 1;
+  powiedz(b.przemianuj());
   s = b.otworzhash(gdziehash);
   if (!s) {
-    piszstatus(s);
+    powiedz(s);
   } else {
     pisz("tablica hash w zbiorze : %s\n", gdziehash);
-    piszstatus(b.zapiszhash());
+    powiedz(b.zapiszhash());
   }
   if (bezslow == 0) powiedz(zapis.zapisz());
-  zamknijbaze();
+  sesja.zamknijbaze();
   return true;
 }
 
 }  // namespace
 
-void budujbaze() {
-  Zapis& zapis = zapissesji();
+void budujbaze(Sesja& sesja) {
+  Zapis& zapis = sesja.zapis();
   {
     Budowa b([](const std::string& uwaga) { pisz("%s", uwaga.c_str()); });
     const Status s = b.otworzzrodlo(gdzieitok);
     if (!s) {
-      piszstatus(s);
+      powiedz(s);
       return;
     }
     pisz("czytanie ze zbioru     : %s\n", gdzieitok);
@@ -127,7 +126,7 @@ void budujbaze() {
       sprawdzsygnal();
       return;
     }
-    if (!buduj(b, zapis)) {
+    if (!buduj(sesja, b)) {
       zapis.blokada().oddaj();
       return;
     }
@@ -145,7 +144,7 @@ const Menu& tablicabazy() {
          pisz("  Dostepne wiersze specjalne :\n");
          piszspec();
        }},
-      {'d', [](Sesja&) { budujbaze(); }},
+      {'d', [](Sesja& s) { budujbaze(s); }},
       {'b', przelacz<&bezslow, printm2>},
       {'/',
        [](Sesja& s) {

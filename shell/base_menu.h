@@ -12,7 +12,7 @@ void printm2();
 // The report of "i".
 void infobaza();
 // The build of "d".
-void budujbaze();
+void budujbaze(Sesja& s);
 // The menu, entered with "b" from the main menu, and its table.
 void menubazy(Sesja& s);
 const Menu& tablicabazy();

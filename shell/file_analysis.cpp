@@ -41,15 +41,6 @@ void nazwa(Sesja& s) {
   if (s.filename[0] == '\0') strcopy("dane.kep", s.filename);
 }
 
-// Blocks already written in this run, by word. Within one file analysis
-// a word's block cannot change: there is no dialogue, so neither the
-// dictionary nor the working table nor a switch changes. Only the filter
-// looks at the note, and a block that it may cut is not kept.
-Memo& bloki() {
-  static Memo m;
-  return m;
-}
-
 // What the analysis of a word gave: its block, empty when it has no
 // interpretations, and the "-" marks that an analysis on a thread of its
 // own counted instead of writing them.
@@ -86,7 +77,7 @@ void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note,
   const bool stala = stalyblok(note);
   std::string_view gotowy;
   const Wynikslowa* w = nullptr;
-  if (!(stala && bloki().znajdz(inform, gotowy))) {
+  if (!(stala && s.bloki.znajdz(inform, gotowy))) {
     w = &policz();
     for (long i = 0; i < w->minusy; ++i) pisz("-");
     gotowy = w->blok;
@@ -98,7 +89,7 @@ void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note,
   } else {
     std::fwrite(gotowy.data(), 1, gotowy.size(), wyn);
   }
-  if (w != nullptr && stala) bloki().zapisz(inform, w->blok);
+  if (w != nullptr && stala) s.bloki.zapisz(inform, w->blok);
 }
 
 // One word of the text with its echo, as read for the threads.
@@ -181,7 +172,7 @@ void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
 // loop on one thread would have written it.
 void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
   std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, wzor);
-  for (Analiza& x : a) x.cichy = 1;
+  for (Analiza& x : a) x.rozmowa = nullptr;  // the "-" marks are counted, written here in order
   Potok<Partia> potok(watki, [&a](int w, Partia& p) {
     for (Slowo& s : p.slowa)
       if (s.policz) analizujslowo(a[static_cast<std::size_t>(w)], s.inform, s.nawias, s.w);
@@ -290,8 +281,8 @@ int analizapliku(Sesja& s) {
   czasstart(s);
   std::fflush(ekran);
 
-  Analiza& a = analizasesji();
-  bloki().wyczysc();
+  Analiza& a = s.analiza();
+  s.bloki.wyczysc();
   if (batch && s.watkiwsadu > 1)
     rownolegle(s, a, s.watkiwsadu);
   else
@@ -311,7 +302,7 @@ int analizapliku(Sesja& s) {
   pisz("\nPominieto im. wl. i skrot. %ld.\n", s.ilewlasnych);
   pisz("\nNie rozpoznano %ld form.\n", s.ilezlych);
   czasstop(s, "Czas analizy zbioru");
-  bloki().wyczysc();
+  s.bloki.wyczysc();
   std::fclose(Infile);
   Infile = nullptr;
   Infi = 0;

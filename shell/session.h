@@ -1,17 +1,43 @@
 // The shell's own state over one run of the program: the loop state of the
-// menus, the settings of a batch run, and the name, counts and times of the
-// file analysis. kep99() makes one and hands it, by reference, to the menus
-// and to the commands that read or change it. The switches and streams that
-// the subsystems read stay in common/state.h.
+// menus, the settings of a batch run, the name, counts and times of the
+// file analysis, the base that the analyser menu opened with the session's
+// analysis on it, the dictionary's writer and the dialogue. kep99() makes
+// one and hands it, by reference, to the menus and to the commands that
+// read or change it.
 #pragma once
 
 #include <sys/times.h>
 
+#include <memory>
+
+#include "analysis/analysis.h"
+#include "analysis/engine.h"
+#include "common/memo.h"
+#include "common/status.h"
+#include "dictionary/dictionary_file.h"
 #include "shell/file_analysis.h"
 
 namespace kep {
 
 struct Sesja {
+  Sesja();
+  ~Sesja();
+  Sesja(const Sesja&) = delete;
+  Sesja& operator=(const Sesja&) = delete;
+
+  // The writer of the dictionary, made at its first use with the paths as
+  // they are then.
+  Zapis& zapis();
+  // Opens the base for the analyser menu (the record file and its index;
+  // the dictionary is opened into it by slowstart1, with its report). Not
+  // ok, with the message the analyser says, when it cannot be used.
+  Status otworzbaze();
+  // The session's analysis on the base opened, its mode set from the
+  // switches; the base must be open.
+  Analiza& analiza();
+  // Gives up an open commit and closes the base.
+  void zamknijbaze();
+
   // The menus.
   int DALEJ = 1;           // 1 while the main loop runs
   int DAL = 0;             // 1 while the base or analyser menu runs
@@ -31,6 +57,17 @@ struct Sesja {
   long ilezlych = 0;       // words without interpretations
   struct tms buf1 {}, buf2 {};  // process times at the start and the end
   long lrzecz1 = 0, lrzecz2 = 0;  // elapsed-time readings at the start and the end
+  // Blocks already written in this file analysis, by word. Within one file
+  // analysis a word's block cannot change: there is no dialogue, so neither
+  // the dictionary nor the working table nor a switch changes. Only the
+  // filter looks at the note, and a block that it may cut is not kept.
+  Memo bloki;
+
+ private:
+  std::unique_ptr<Zapis> zapis_;
+  std::unique_ptr<Silnik> silnik_;
+  std::unique_ptr<Analiza> analiza_;
+  std::unique_ptr<Rozmowa> rozmowa_;
 };
 
 }  // namespace kep

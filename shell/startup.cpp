@@ -34,13 +34,7 @@ volatile std::sig_atomic_t dzwonek = 0;  // the alarm rang since the last dot
 
 const char* const kPliki[] = {"baza.x", "baza.kep", "baza.hsh", "slow98.kep", "slownik.bak"};
 
-std::unique_ptr<Zapis> zapis;  // the session's writer, made at its first use
 
-void zamknij(std::FILE*& f, int& flaga) {
-  if (flaga == 1 && f != nullptr) std::fclose(f);
-  f = nullptr;
-  flaga = 0;
-}
 
 void instaluj(int sig, void (*handler)(int), bool restart) {
   struct sigaction sa;
@@ -104,11 +98,6 @@ int ustawsciezki(const char* prefix) {
   return 1;
 }
 
-Zapis& zapissesji() {
-  if (zapis == nullptr) zapis = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, piszzgloszenie);
-  return *zapis;
-}
-
 void piszzgloszenie(const std::string& tekst) {
   pisz("%s", tekst.c_str());
   std::fflush(ekran);
@@ -120,7 +109,6 @@ bool powiedz(const Status& s) {
 }
 
 void poczatek() {
-  zapis.reset();
   bezslow = 1;
   tylkowlasne = 1;
   filtrowac = 0;
@@ -147,14 +135,6 @@ void kropka() {
 }
 
 int wybor(const char* klawisze, char c) { return c != '\0' && std::strchr(klawisze, c) != nullptr; }
-
-void zamknijbaze() {
-  if (zapis != nullptr) zapis->porzuc();
-  otwartyslownik().zamknij();
-  otwartabaza().zamknij();
-  zamknij(Bazafile, Bazafil);
-  zamknij(hashfile, hashfil);
-}
 
 void printm1() {
   pisz("   ? - niniejsza lista");
@@ -231,7 +211,7 @@ int kep99(int argc, char** argv) {
 
   // The one place where the program ends: whatever is still open is
   // closed, and the status goes to the caller.
-  zamknijbaze();
+  sesja.zamknijbaze();
   // A signal caught after the last safe point still ends the run as one.
   if (!sprawdzsygnal()) return 0;
   if (sygnal != 0) {

@@ -27,19 +27,12 @@ void printm1();
 const Menu& menuglowne();
 // 1 when c is one of the characters of klawisze (never for NUL).
 int wybor(const char* klawisze, char c);
-// The session's writer of the dictionary (dictionary/dictionary_file.h),
-// made at its first use with the session's paths; poczatek ends the one of
-// an earlier session.
-Zapis& zapissesji();
 // The front end's printer of what an operation says on its way (the
 // writer's and the locks' notices): written at once.
 void piszzgloszenie(const std::string& tekst);
 // Writes the message of a status that is not ok (nothing for ok, or for one
 // without a message); true when s is ok.
 bool powiedz(const Status& s);
-// Closes whichever of the dictionary, its backup, the record file and the
-// hash file are open, in that order, and clears their flags.
-void zamknijbaze();
 // The whole program, over a session of its own; returns its exit status (0,
 // or -1 when it ended for a signal or a failure that ends it). The one place
 // where it ends.
