@@ -14,7 +14,7 @@
 
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "dictionary/dictionary_file.h"
 
 namespace kep {

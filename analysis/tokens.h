@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "analysis/word_reader.h"
-#include "common/state.h"
+#include "common/sizes.h"
 
 namespace kep {
 

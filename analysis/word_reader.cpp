@@ -1,7 +1,7 @@
 #include "analysis/word_reader.h"
 
 #include "common/console.h"
-#include "common/state.h"
+#include "common/sizes.h"
 
 namespace kep {
 

@@ -11,7 +11,7 @@
 #include "common/console.h"
 #include "common/fileops.h"
 #include "common/files.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"

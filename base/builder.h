@@ -18,7 +18,7 @@
 
 #include "base/record_store.h"
 #include "base/source_reader.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/status.h"
 #include "dictionary/dictionary_file.h"
 

@@ -10,7 +10,7 @@
 
 #include "common/console.h"
 #include "common/fileops.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/text.h"
 
 namespace kep {

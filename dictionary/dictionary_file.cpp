@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/fileops.h"
 #include "common/files.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/resident_dictionary.h"
@@ -82,7 +83,8 @@ void podziel(const char* rec, Trzymany& t) {
 // then misses some of its pairs. Reads the records in order, in blocks.
 bool nieuporzadkowany(int fd, std::int32_t n) {
   constexpr int kBlok = 1024;
-  static char blok[kBlok * kSlowRekord];
+  std::vector<char> bufor(static_cast<std::size_t>(kBlok) * kSlowRekord);
+  char* const blok = bufor.data();
   Trzymany t[2];
   for (std::int32_t i = 0; i < n; i += kBlok) {
     const std::int32_t ile = n - i < kBlok ? n - i : kBlok;

@@ -78,7 +78,7 @@
 #include <string>
 
 #include "common/lock.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/status.h"
 #include "dictionary/collation.h"
 #include "dictionary/working_table.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"

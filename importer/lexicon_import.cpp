@@ -15,7 +15,7 @@
 #include <stdio.h>  // getline
 
 #include "common/console.h"
-#include "common/state.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"

@@ -13,7 +13,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/lock.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/file_analysis.h"
@@ -68,7 +68,6 @@ void wyjdz(Sesja& s) {
   }
   s.DAL = 0;
   s.zamknijbaze();
-  FORM[0] = '\0';
   bezslow = 1;
   tylkowlasne = 1;
 }

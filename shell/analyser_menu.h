@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "shell/state.h"
 
 namespace kep {
 

@@ -13,7 +13,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/lock.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/status.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/menu.h"

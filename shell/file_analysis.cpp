@@ -18,7 +18,7 @@
 #include "common/console.h"
 #include "common/memo.h"
 #include "common/potok.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
 #include "shell/session.h"

@@ -1,7 +1,7 @@
 #include "shell/menu.h"
 
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 
 namespace kep {

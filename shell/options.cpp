@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "shell/session.h"
 
 namespace kep {

@@ -3,7 +3,7 @@
 #include "analysis/engine.h"
 #include "base/record_store.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/resident_dictionary.h"
 #include "shell/startup.h"
 

@@ -11,7 +11,7 @@
 #include "base/record_store.h"
 #include "base/resident_base.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/resident_dictionary.h"
@@ -115,8 +115,6 @@ void poczatek() {
   sspec = 0;
   koniecpracy = 0;
   nawias[0] = '\0';
-  FORM[0] = '\0';
-  fhaslowa[0] = '\0';
   batch = 0;
 }
 

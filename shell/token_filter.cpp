@@ -20,7 +20,7 @@
 #include "common/latin2.h"
 #include "common/memo.h"
 #include "common/potok.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "shell/options.h"
 
 namespace kep {

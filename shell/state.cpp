@@ -1,4 +1,4 @@
-#include "common/state.h"
+#include "shell/state.h"
 
 namespace kep {
 
@@ -22,8 +22,5 @@ std::FILE* brakfile;
 
 char INFORM[kForma];
 char nawias[kNawias];
-char FORM[kForma];
-char fhaslowa[kForma];
-char opis[kOpis];
 
 }  // namespace kep

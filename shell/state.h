@@ -1,21 +1,15 @@
-// The session's state, which the shell owns and the subsystems it calls
-// read: the file paths fixed at start-up, the option switches, the streams
-// of the text under analysis and of the results files, the word read last,
-// and the working strings of the lookup on the dictionary file. A base
-// build keeps its working state in its Budowa (base/builder.h); an analysis
-// keeps its own in its Analiza (analysis/analysis.h) and reads none of
-// this. Starting values are given at start-up by the shell
-// (kep::poczatek), in their documented order.
+// The session's switches, paths and streams, which the shell's commands
+// share: the paths fixed at start-up from "KEP", the option switches, the
+// text under analysis and the results files, the word read last. Only the
+// shell reads and writes them (the engine below it is given what it needs);
+// starting values are given at start-up (kep::poczatek).
 #pragma once
 
 #include <cstdio>
 
-namespace kep {
+#include "common/sizes.h"
 
-constexpr int kSciezka = 100;  // capacity of a path buffer
-constexpr int kForma = 31;     // capacity of a form or headword: 30 characters
-constexpr int kNawias = 8;     // capacity of a bracketed note: 7 characters
-constexpr int kOpis = 22;      // capacity of a description code: 21 characters
+namespace kep {
 
 // Paths, filled once at start-up from the prefix in "KEP" (default "BAZA/").
 extern char gdzieitok[kSciezka];     // prefix + "baza.x": the base source
@@ -42,10 +36,5 @@ extern std::FILE* brakfile;  // unrecognised-forms file "brak$$$.kep"
 // The word read last.
 extern char INFORM[kForma];    // the word read last, lowercased, letters only
 extern char nawias[kNawias];   // the bracketed note read with it
-
-// Working strings of the analyser menu.
-extern char FORM[kForma];      // an example form
-extern char fhaslowa[kForma];  // the headword built for it
-extern char opis[kOpis];       // the description code of its line
 
 }  // namespace kep
