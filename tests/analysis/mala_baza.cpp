@@ -1,20 +1,13 @@
 #include "tests/analysis/mala_baza.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/analysis.h"
-#include "analysis/special_endings.h"
-#include "base/record_store.h"
-#include "base/resident_base.h"
 #include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
-#include "dictionary/dictionary_file.h"
-#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 
 namespace kep::test {
@@ -28,25 +21,29 @@ void pole(char* at, const std::string& s, std::size_t cap) {
   at[n] = '\0';
 }
 
-// Record n of the open record file, or a prepared one past its end.
-Rekord wez(int n) {
-  Rekord r{};
-  rekordini(r);
-  unsigned char b[kRekord];
-  if (Bazafile != nullptr &&
-      pread(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * kRekord) == static_cast<ssize_t>(kRekord))
-    dekodujrekord(b, r);
-  return r;
-}
+// The analyser's dialogue on the console, its confirmations entered into
+// the given writer's working table.
+class Konsola : public Rozmowa {
+ public:
+  explicit Konsola(Zapis& z) : zapis_(z) {}
+  void pokaz(const char* haslo, const Rekord& r) override {
+    pisz("\n%20s  %10s  %-10s  %10s  ", haslo, r.key(), r.desc(), r.lemma());
+  }
+  // Pieces of the answer line until one begins with a newline or "y"; the
+  // end of input is a newline.
+  char odpowiedz() override {
+    char kawalek[10];
+    while (czytaj(kawalek, sizeof kawalek))
+      if (kawalek[0] == '\n' || kawalek[0] == 'y') return kawalek[0];
+    return '\n';
+  }
+  void przyjeta(bool zapis) override { pisz("%s", zapis ? "OK\n" : "Pisanie zabronione !\n"); }
+  bool dodaj(const char* haslo, const char* opis) override { return zapis_.zglos(zapis_.dodaj(haslo, opis)); }
+  void minus() override { pisz("-"); }
 
-// Writes r as record n of the open record file.
-void wpisz(int n, const Rekord& r) {
-  unsigned char b[kRekord];
-  kodujrekord(r, b);
-  if (Bazafile == nullptr ||
-      pwrite(fileno(Bazafile), b, kRekord, static_cast<off_t>(n) * kRekord) != static_cast<ssize_t>(kRekord))
-    ADD_FAILURE() << "cannot write record " << n;
-}
+ private:
+  Zapis& zapis_;
+};
 
 }  // namespace
 
@@ -62,28 +59,40 @@ Rekord zaladuj(const std::string& key, const Wpis& w) {
   return r;
 }
 
-MalaBaza::MalaBaza() {
-  Bazafile = std::fopen(gdziebaza, "w+");
-  if (Bazafile == nullptr) ADD_FAILURE() << "cannot create " << gdziebaza;
-  Bazafil = 1;
-  for (auto& s : hashtable) s = -1;
-  zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, [](const std::string& t) { pisz("%s", t.c_str()); });
+MalaBaza::MalaBaza()
+    : hash_(std::make_unique<Indeks>()),
+      zapis_(std::make_unique<Zapis>(gdzieslow, gdzieslowbak, [](const std::string& t) { pisz("%s", t.c_str()); })),
+      rozmowa_(std::make_unique<Konsola>(*zapis_)),
+      analiza_(baza_, slownik_) {
+  for (auto& s : hash_->sloty) s = -1;
+  zapis_->wyszukiwanie(&slownik_);
 }
 
-MalaBaza::~MalaBaza() {
-  if (Bazafile != nullptr) std::fclose(Bazafile);
-  Bazafile = nullptr;
-  Bazafil = 0;
-  otwartyslownik().zamknij();
+MalaBaza::~MalaBaza() { zapis_->wyszukiwanie(nullptr); }
+
+// Record n, or a prepared one past the end.
+Rekord MalaBaza::wez(int n) const {
+  Rekord r{};
+  rekordini(r);
+  const std::size_t at = static_cast<std::size_t>(n) * kRekord;
+  if (n >= 0 && at + kRekord <= bajty_.size()) dekodujrekord(bajty_.data() + at, r);
+  return r;
+}
+
+// Writes r as record n, the file growing to hold it.
+void MalaBaza::wpisz(int n, const Rekord& r) {
+  const std::size_t at = static_cast<std::size_t>(n) * kRekord;
+  if (bajty_.size() < at + kRekord) bajty_.resize(at + kRekord);
+  kodujrekord(r, bajty_.data() + at);
 }
 
 int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
-  const int head = next_;
+  const int head = static_cast<int>(bajty_.size() / kRekord);
   for (std::size_t i = 0; i < records.size(); ++i) {
     Rekord r = zaladuj(key, records[i]);
     r.first = i == 0;
     r.more = i + 1 < records.size();
-    wpisz(next_++, r);
+    wpisz(head + static_cast<int>(i), r);
   }
   char k[23];
   strcopy(key.c_str(), k);
@@ -92,18 +101,18 @@ int MalaBaza::run(const std::string& key, const std::vector<Wpis>& records) {
 }
 
 void MalaBaza::lancuch(int slot, int n) {
-  const int head = next_;
+  const int head = static_cast<int>(bajty_.size() / kRekord);
   for (int i = 0; i < n; ++i) {
     Rekord r = zaladuj("#", {"x", ""});
     r.first = 1;
-    r.nextkey = i + 1 < n ? next_ + 1 : 0;
-    wpisz(next_++, r);
+    r.nextkey = i + 1 < n ? head + i + 1 : 0;
+    wpisz(head + i, r);
   }
   if (n > 0) dolacz(slot, head);
 }
 
 void MalaBaza::dolacz(int s, int head) {
-  int& slot = hashtable[s];
+  std::int32_t& slot = hash_->sloty[s];
   if (slot == -1) {
     slot = head;
   } else {
@@ -130,22 +139,17 @@ void MalaBaza::more(int n, int value) {
   wpisz(n, r);
 }
 
-Analiza& A() {
-  static Baza baza;
-  static Analiza a(baza, otwartyslownik());
-  return a;
+void MalaBaza::zapiszpliki() const {
+  writefile(gdziebaza, std::string(bajty_.begin(), bajty_.end()));
+  std::FILE* f = std::fopen(gdziehash, "w");
+  ASSERT_NE(f, nullptr) << gdziehash;
+  EXPECT_TRUE(zapiszhash(f, hash_->sloty, gdziehash).ok());
+  std::fclose(f);
 }
 
-void nowyslowo(const char* word, int slowonly_, int infi) {
-  Analiza& a = A();
-  std::vector<unsigned char> bajty;
-  if (Bazafile != nullptr) {
-    std::fflush(Bazafile);
-    std::rewind(Bazafile);
-    int c;
-    while ((c = std::fgetc(Bazafile)) != EOF) bajty.push_back(static_cast<unsigned char>(c));
-  }
-  const_cast<Baza*>(a.baza)->otworz(std::move(bajty), hashtable);
+Analiza& MalaBaza::nowyslowo(const char* word, int slowonly_, int infi) {
+  Analiza& a = analiza_;
+  baza_.otworz(bajty_, hash_->sloty);
   for (Interpretacja& e : a.wynik) e = Interpretacja{};
   a.ilewyn = 0;
   strcopy(word, a.formy[0].form);
@@ -155,13 +159,16 @@ void nowyslowo(const char* word, int slowonly_, int infi) {
   a.poziom = -1;
   a.slowonly = slowonly_;
   a.infi = infi;
-  a.bezslow = bezslow;
-  a.nowe = Zapis::biezacy() != nullptr && Zapis::biezacy()->zmieniony() ? 1 : 0;
+  a.bezslow = 1;
+  a.nowe = zapis_->zmieniony() ? 1 : 0;
+  a.tablica = &zapis_->tablica();
+  a.rozmowa = rozmowa_.get();
+  return a;
 }
 
-std::vector<std::pair<std::string, std::string>> gramlemma() {
+std::vector<std::pair<std::string, std::string>> gramlemma(const Analiza& a) {
   std::vector<std::pair<std::string, std::string>> v;
-  for (int i = 0; i < A().ilewyn; ++i) v.emplace_back(A().wynik[i].gram, A().wynik[i].lemma);
+  for (int i = 0; i < a.ilewyn; ++i) v.emplace_back(a.wynik[i].gram, a.wynik[i].lemma);
   return v;
 }
 

@@ -10,16 +10,17 @@
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
+#include "common/console.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
+#include "shell/session.h"
 #include "tests/analysis/mala_baza.h"
 
 namespace kep {
 namespace {
 
-using test::A;
 using test::MalaBaza;
 using test::Wpis;
 using Pary = std::vector<std::pair<std::string, std::string>>;
@@ -34,19 +35,19 @@ std::ostream& operator<<(std::ostream& o, const Wynik& w) {
   return o << "{" << w.form << "|" << w.gram << "|" << w.split << "|" << w.lemma << "|" << w.desc << "|"
            << w.extra << "|" << w.mark << "}";
 }
-std::vector<Wynik> wyniki() {
+std::vector<Wynik> wyniki(const Analiza& a) {
   std::vector<Wynik> v;
-  for (int i = 0; i < A().ilewyn; ++i) {
-    const Interpretacja& e = A().wynik[i];
+  for (int i = 0; i < a.ilewyn; ++i) {
+    const Interpretacja& e = a.wynik[i];
     v.push_back({e.form, e.gram, e.split, e.lemma, e.desc, e.extra, e.mark});
   }
   return v;
 }
 
 // A top-level search, as the shell starts one.
-int szukaj(const char* form) {
-  A().poziom = -1;
-  return analizuj(A(), form, "");
+int szukaj(Analiza& a, const char* form) {
+  a.poziom = -1;
+  return analizuj(a, form, "");
 }
 
 TEST(SprawdzTest, RequiredDescriptions) {
@@ -88,6 +89,7 @@ TEST(SprawdzTest, RequiredDescriptions) {
 }
 
 TEST(HasloTest, HeadwordOfTheRecord) {
+  MalaBaza b;
   const std::string k29 = "abcdefghijklmnopqrstuvwxyzabc";
   const struct {
     std::string form;
@@ -107,14 +109,15 @@ TEST(HasloTest, HeadwordOfTheRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form + " " + c.marker + " " + c.lemma);
-    formtowiersz(A(), c.form.c_str(), c.marker, c.n);
-    A().rekord = test::zaladuj(c.key, {"s", c.lemma});
-    has(A());
-    EXPECT_EQ(A().fhaslowa, c.want);
+    formtowiersz(b.analiza(), c.form.c_str(), c.marker, c.n);
+    b.analiza().rekord = test::zaladuj(c.key, {"s", c.lemma});
+    has(b.analiza());
+    EXPECT_EQ(b.analiza().fhaslowa, c.want);
   }
 }
 
 TEST(ByloTest, RepeatsByLemmaDescAndGram) {
+  MalaBaza b;
   const Interpretacja a = {"kot", "M.lp", "", "kot", "m1", "", '+'};
   const struct {
     Interpretacja b;
@@ -126,15 +129,16 @@ TEST(ByloTest, RepeatsByLemmaDescAndGram) {
       {{"kot", "M.lp", "", "kot", "m2", "", '+'}, 0},
   };
   for (const auto& c : cases) {
-    A().wynik[0] = Interpretacja{"x", "x", "", "x", "x", "", '-'};
-    A().wynik[1] = a;
-    A().wynik[2] = c.b;
-    EXPECT_EQ(bylo(A(), 2), c.want) << c.b.gram << " " << c.b.lemma << " " << c.b.desc;
+    b.analiza().wynik[0] = Interpretacja{"x", "x", "", "x", "x", "", '-'};
+    b.analiza().wynik[1] = a;
+    b.analiza().wynik[2] = c.b;
+    EXPECT_EQ(bylo(b.analiza(), 2), c.want) << c.b.gram << " " << c.b.lemma << " " << c.b.desc;
   }
-  EXPECT_EQ(bylo(A(), 0), 0);
+  EXPECT_EQ(bylo(b.analiza(), 0), 0);
 }
 
 TEST(FiltrujTest, NoteOneKeepsNounsOnly) {
+  MalaBaza b;
   const struct {
     int filtr;
     const char* note;
@@ -148,10 +152,10 @@ TEST(FiltrujTest, NoteOneKeepsNounsOnly) {
   for (const auto& c : cases) {
     filtrowac = c.filtr;
     strcopy(c.note, nawias);
-    strcopy(c.desc, A().wynik[3].desc);
-    EXPECT_EQ(filtruj(A(), 3, filtrowac, nawias), c.want) << c.filtr << " " << c.note << " " << c.desc;
+    strcopy(c.desc, b.analiza().wynik[3].desc);
+    EXPECT_EQ(filtruj(b.analiza(), 3, filtrowac, nawias), c.want) << c.filtr << " " << c.note << " " << c.desc;
   }
-  EXPECT_EQ(filtruj(A(), kWynik, filtrowac, nawias), 0);
+  EXPECT_EQ(filtruj(b.analiza(), kWynik, filtrowac, nawias), 0);
   filtrowac = 0;
   nawias[0] = '\0';
 }
@@ -165,14 +169,14 @@ TEST(SzukajwTest, DerivationGivesFinalLemmaAndDescWithDepthZeroGram) {
     // description when special is set); the walk then goes on to its next
     // record, with its own prefix and marker put back.
     b.run("-ek", {{"s1(zdr) M.lp", "-a", 2, "m1 D.lp", special}, {"s2 Q", "-ek"}});
-    test::nowyslowo("kotek", 0, 1);
+    b.nowyslowo("kotek", 0, 1);
     test::Capture screen;
-    EXPECT_EQ(szukaj("kotek"), 0);
+    EXPECT_EQ(szukaj(b.analiza(), "kotek"), 0);
     std::vector<Wynik> want = {{"kotek", "M.lp", "", "kota", "m1", "", '-'},
                                {"kotek", "Q", "", "kotek", "s2", "", '-'}};
     if (special) want.insert(want.begin(), {"kotek", "M.lp", "", "kota", "m2", "", '-'});
-    EXPECT_EQ(wyniki(), want);
-    EXPECT_EQ(A().poziom, -1);
+    EXPECT_EQ(wyniki(b.analiza()), want);
+    EXPECT_EQ(b.analiza().poziom, -1);
   }
 }
 
@@ -180,11 +184,11 @@ TEST(SzukajwTest, DerivationEndingItsRunGivesTheNestedResult) {
   MalaBaza b;
   b.run("(kota", {{"m1 D.lp", ""}});
   b.run("-ek", {{"s M.lp", "-a", 2, ""}});
-  test::nowyslowo("kotek", 0, 0);
+  b.nowyslowo("kotek", 0, 0);
   test::Keyboard kbd("y\n");
   test::Capture screen;
-  EXPECT_EQ(szukaj("kotek"), 1);
-  EXPECT_EQ(test::gramlemma(), (Pary{{"M.lp", "kota"}}));
+  EXPECT_EQ(szukaj(b.analiza(), "kotek"), 1);
+  EXPECT_EQ(test::gramlemma(b.analiza()), (Pary{{"M.lp", "kota"}}));
 }
 
 TEST(SzukajwTest, OnlyTheFirstRunOfAKeyIsWalked) {
@@ -195,10 +199,10 @@ TEST(SzukajwTest, OnlyTheFirstRunOfAKeyIsWalked) {
     const Wpis final_rec = {"m1 M", ""}, deriv = {"s D", "(ala", 2, ""};
     b.run("(kot", {final_first ? final_rec : deriv});
     b.run("(kot", {final_first ? deriv : final_rec});
-    test::nowyslowo("kot", 0, 1);
+    b.nowyslowo("kot", 0, 1);
     test::Capture screen;
-    szukaj("kot");
-    EXPECT_EQ(test::gramlemma(), final_first ? (Pary{{"M", "kot"}}) : (Pary{{"D", "ala"}}));
+    szukaj(b.analiza(), "kot");
+    EXPECT_EQ(test::gramlemma(b.analiza()), final_first ? (Pary{{"M", "kot"}}) : (Pary{{"D", "ala"}}));
   }
 }
 
@@ -228,7 +232,7 @@ TEST(SzukajwTest, MarksFromTheDictionary) {
     MalaBaza b;
     b.run("(kot", {{c.desc, ""}});
     if (c.slownik == kTablica) {
-      ASSERT_EQ(dosl("kot", "m1"), 1);
+      ASSERT_TRUE(b.potwierdz("kot", "m1"));
       b.zapis().zmieniony(true);
     } else if (c.slownik == kPlik) {
       std::string rec = "kot m1 zdr";
@@ -238,10 +242,10 @@ TEST(SzukajwTest, MarksFromTheDictionary) {
       ASSERT_TRUE(slowstart1(b.zapis()).ok());
       ASSERT_EQ(b.zapis().rekordy(), 1);
     }
-    test::nowyslowo("kot", c.slowonly_, 1);
+    b.nowyslowo("kot", c.slowonly_, 1);
     test::Capture screen;
-    EXPECT_EQ(szukaj("kot"), 0);
-    EXPECT_EQ(wyniki(), c.want);
+    EXPECT_EQ(szukaj(b.analiza(), "kot"), 0);
+    EXPECT_EQ(wyniki(b.analiza()), c.want);
     // Only unconfirmed interpretations of the dialogue mode show a "-".
     EXPECT_EQ(screen.text(), c.slowonly_ == 0 && c.want[0].mark == '-' ? "-" : "");
   }
@@ -253,26 +257,26 @@ TEST(SzukajwTest, RepeatsDifferingInSplitOrExtraAreStoredOnce) {
     MalaBaza b;
     b.run("(kotek", {{"m1 M.lp", "(kot"}});
     b.run("(kotekby", {{"m1 M.lp", "(kot"}});
-    test::nowyslowo("kotekby", 0, 1);
-    strcopy("kotek", A().formy[1].form);
-    strcopy("*by", A().formy[1].split);
-    A().jestform = 2;
+    b.nowyslowo("kotekby", 0, 1);
+    strcopy("kotek", b.analiza().formy[1].form);
+    strcopy("*by", b.analiza().formy[1].split);
+    b.analiza().jestform = 2;
     test::Capture screen;
-    for (A().ktora = A().jestform - 1; A().ktora >= 0; --A().ktora) szukaj(A().formy[A().ktora].form);
-    EXPECT_EQ(wyniki(), (std::vector<Wynik>{{"kotek", "M.lp", "*by", "kot", "m1", "", '-'}}));
+    for (b.analiza().ktora = b.analiza().jestform - 1; b.analiza().ktora >= 0; --b.analiza().ktora) szukaj(b.analiza(), b.analiza().formy[b.analiza().ktora].form);
+    EXPECT_EQ(wyniki(b.analiza()), (std::vector<Wynik>{{"kotek", "M.lp", "*by", "kot", "m1", "", '-'}}));
   }
   {
     SCOPED_TRACE("extra");
     MalaBaza b;
     b.run("(kot", {{"m1 D.lp", ""}});
     b.run("(kotek", {{"s M.lp", "(kot", 2, ""}, {"s(b) M.lp", "(kot", 2, ""}});
-    ASSERT_EQ(dosl("kot", "m1"), 1);
+    ASSERT_TRUE(b.potwierdz("kot", "m1"));
     b.zapis().zmieniony(true);
-    test::nowyslowo("kotek", 0, 1);
+    b.nowyslowo("kotek", 0, 1);
     test::Capture screen;
-    szukaj("kotek");
+    szukaj(b.analiza(), "kotek");
     // The second, unconfirmed because of its additions, repeats the first.
-    EXPECT_EQ(wyniki(), (std::vector<Wynik>{{"kotek", "M.lp", "", "kot", "m1", "?", '+'}}));
+    EXPECT_EQ(wyniki(b.analiza()), (std::vector<Wynik>{{"kotek", "M.lp", "", "kot", "m1", "?", '+'}}));
     EXPECT_EQ(screen.text(), "-");
   }
 }
@@ -297,14 +301,14 @@ TEST(SzukajwTest, LongTextsAreCutToTheirFields) {
     SCOPED_TRACE(c.desc);
     MalaBaza b;
     b.run("(kot", {{c.desc, c.lemma}});
-    test::nowyslowo("kot", 0, 1);
+    b.nowyslowo("kot", 0, 1);
     test::Capture screen;
-    szukaj("kot");
-    ASSERT_EQ(A().ilewyn, 1);
-    EXPECT_STREQ(A().wynik[0].gram, c.gram);
-    EXPECT_STREQ(A().biezaca.extra, c.extra);
-    EXPECT_STREQ(A().wynik[0].desc, c.stored);
-    EXPECT_STREQ(A().opis, c.opis_);
+    szukaj(b.analiza(), "kot");
+    ASSERT_EQ(b.analiza().ilewyn, 1);
+    EXPECT_STREQ(b.analiza().wynik[0].gram, c.gram);
+    EXPECT_STREQ(b.analiza().biezaca.extra, c.extra);
+    EXPECT_STREQ(b.analiza().wynik[0].desc, c.stored);
+    EXPECT_STREQ(b.analiza().opis, c.opis_);
   }
 }
 
@@ -332,17 +336,23 @@ TEST(SzukajwTest, ProposalDialogue) {
     SCOPED_TRACE(c.typed);
     MalaBaza b;
     b.run("(kot", {{"m1 M.lp", ""}, {"m2 N.lp", ""}});
-    test::nowyslowo("kot", 0, 0);
-    strcopy("kot", A().formy[1].form);
-    A().formy[1].split[0] = '\0';
-    A().jestform = 2;
-    A().ktora = 1;
-    A().bezslow = c.bezslow_;
+    b.zapiszpliki();
+    // The analyser's "a": the session's analysis, its dialogue on the console.
+    bezslow = c.bezslow_;
+    Infi = 0;
+    tylkowlasne = 0;
+    Sesja s;
+    ASSERT_TRUE(s.otworzbaze().ok());
+    Analiza& a = s.analiza();
+    strcopy("kot", a.formy[0].form);
+    strcopy("kot", a.formy[1].form);
+    a.jestform = 2;
+    a.ktora = 1;
     test::Keyboard kbd(c.typed);
     test::Capture screen;
-    EXPECT_EQ(szukaj("kot"), c.result);
-    EXPECT_EQ(test::gramlemma(), c.stored);
-    EXPECT_EQ(A().ktora, c.ktora_after);
+    EXPECT_EQ(szukaj(a, "kot"), c.result);
+    EXPECT_EQ(test::gramlemma(a), c.stored);
+    EXPECT_EQ(a.ktora, c.ktora_after);
     std::string out = screen.text();
     std::string line1 = "\n" + std::string(17, ' ') + "kot  " + "      (kot  " + "m1 M.lp     " +
                         std::string(10, ' ') + "  -";
@@ -350,14 +360,37 @@ TEST(SzukajwTest, ProposalDialogue) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n') - (c.said[0] != '\0'),
               static_cast<long>(c.stored.size()));
     EXPECT_TRUE(out.ends_with(c.said)) << out;
-    EXPECT_EQ(A().nowe, c.confirmed[0] != '\0' ? 1 : 0);
-    const TablicaRobocza& t = b.zapis().tablica();
+    EXPECT_EQ(a.nowe, c.confirmed[0] != '\0' ? 1 : 0);
+    const TablicaRobocza& t = s.zapis().tablica();
     EXPECT_EQ(t.zajete(), c.confirmed[0] != '\0' ? 1 : 0);
     if (c.confirmed[0] != '\0') {
       EXPECT_STREQ(t[t.poczatek()].lemma, "kot");
       EXPECT_STREQ(t[t.poczatek()].desc, c.confirmed);
     }
   }
+  Infi = 0;
+  bezslow = 1;
+  tylkowlasne = 1;
+}
+
+// An analysis given no dialogue asks nothing, even in the dialogue mode:
+// every proposal is declined and its "-" is only counted, for the caller.
+TEST(SzukajwTest, WithoutADialogueNothingIsSaidOrAsked) {
+  MalaBaza b;
+  b.run("(kot", {{"m1 M.lp", ""}, {"m2 N.lp", ""}});
+  Analiza& a = b.nowyslowo("kot", 0, 0);
+  a.rozmowa = nullptr;
+  a.bezslow = 0;
+  a.minusy = 0;
+  test::Keyboard kbd("y\n");
+  test::Capture screen;
+  EXPECT_EQ(szukaj(a, "kot"), 0);
+  EXPECT_EQ(wyniki(a), (std::vector<Wynik>{{"kot", "M.lp", "", "kot", "m1", "", '-'},
+                                           {"kot", "N.lp", "", "kot", "m2", "", '-'}}));
+  EXPECT_EQ(a.minusy, 2);
+  EXPECT_EQ(screen.text(), "");
+  EXPECT_EQ(b.zapis().tablica().zajete(), 0);
+  EXPECT_EQ(czytajznak(), 'y');  // the answer was never read
 }
 
 TEST(SzukajwTest, FullTableStoresThirtyAndStillProposes) {
@@ -367,14 +400,14 @@ TEST(SzukajwTest, FullTableStoresThirtyAndStillProposes) {
     SCOPED_TRACE(dialogue);
     MalaBaza b;
     b.run("(kot", run);
-    test::nowyslowo("kot", 0, dialogue ? 0 : 1);
-    A().bezslow = 0;
+    b.nowyslowo("kot", 0, dialogue ? 0 : 1);
+    b.analiza().bezslow = 0;
     // In the dialogue the 31st proposal, beyond the table, is accepted.
     test::Keyboard kbd(std::string(kWynik, '\n') + "y\n");
     test::Capture screen;
-    EXPECT_EQ(szukaj("kot"), dialogue);
-    ASSERT_EQ(A().ilewyn, kWynik);
-    for (int i = 0; i < kWynik; ++i) EXPECT_EQ(A().wynik[i].desc, "k" + std::to_string(10 + i));
+    EXPECT_EQ(szukaj(b.analiza(), "kot"), dialogue);
+    ASSERT_EQ(b.analiza().ilewyn, kWynik);
+    for (int i = 0; i < kWynik; ++i) EXPECT_EQ(b.analiza().wynik[i].desc, "k" + std::to_string(10 + i));
     const TablicaRobocza& t = b.zapis().tablica();
     EXPECT_EQ(t.zajete(), dialogue);
     if (dialogue) {
@@ -397,14 +430,14 @@ TEST(SzukajwTest, CyclicDerivationsEndAtTheLimits) {
     std::vector<Wpis> run(c.derivations, Wpis{"s x", "", 2, ""});
     run.push_back({"s x", ""});
     b.run("(ab", run);
-    test::nowyslowo("ab", 0, 1);
+    b.nowyslowo("ab", 0, 1);
     test::Capture screen;
-    EXPECT_EQ(szukaj("ab"), 0);
+    EXPECT_EQ(szukaj(b.analiza(), "ab"), 0);
     std::string out = screen.text();
     EXPECT_EQ(static_cast<long>(out.size()), c.walks);
     EXPECT_EQ(out, std::string(out.size(), '-'));
-    EXPECT_EQ(test::gramlemma(), (Pary{{"x", "ab"}}));
-    EXPECT_EQ(A().poziom, -1);
+    EXPECT_EQ(test::gramlemma(b.analiza()), (Pary{{"x", "ab"}}));
+    EXPECT_EQ(b.analiza().poziom, -1);
   }
 }
 
@@ -433,13 +466,13 @@ TEST(SzukajwTest, DamagedChainsEnd) {
       case kPoza: b.nextkey(x, 999); break;
       case kUjemny: b.nextkey(x, -7); break;
       case kRunPozaPlik: b.more(x + 1, 1); break;
-      case kSlotPoza: hashtable[hash("(xc")] = 999; break;
+      case kSlotPoza: b.slot(hash("(xc"), 999); break;
     }
-    test::nowyslowo(c.form, 0, 1);
+    b.nowyslowo(c.form, 0, 1);
     test::Capture screen;
-    EXPECT_EQ(szukaj(c.form), 0);
-    EXPECT_EQ(test::gramlemma(), c.want);
-    EXPECT_EQ(A().poziom, -1);
+    EXPECT_EQ(szukaj(b.analiza(), c.form), 0);
+    EXPECT_EQ(test::gramlemma(b.analiza()), c.want);
+    EXPECT_EQ(b.analiza().poziom, -1);
   }
 }
 
@@ -463,10 +496,10 @@ TEST(SzukajwTest, ReadLimitCutsOnlyWalksInsideDerivations) {
     b.run("(ab", {{"s x", "kot", 2, ""}});
     b.lancuch(hash("(kot"), static_cast<int>(c.pozycja - 1));
     b.run("(kot", {{"m1 M.lp", ""}});
-    test::nowyslowo(c.slowo, 0, 1);
+    b.nowyslowo(c.slowo, 0, 1);
     test::Capture screen;
-    szukaj(c.slowo);
-    EXPECT_EQ(test::gramlemma(), c.want);
+    szukaj(b.analiza(), c.slowo);
+    EXPECT_EQ(test::gramlemma(b.analiza()), c.want);
   }
 }
 
@@ -483,15 +516,14 @@ TEST(PoliczTest, LimitToTheRecordAndNoneAtDepthZero) {
       {2, kOdczyty + 3, 1, false, kOdczyty + 4},
       {0, kOdczyty, 100, true, kOdczyty},
   };
+  MalaBaza b;
+  Analiza& a = b.analiza();
   for (const auto& c : cases) {
-    Analiza& a = A();
     a.poziom = c.poziom;
     a.odczyty = c.przed;
     EXPECT_EQ(policz(a, c.ile), c.wynik) << c.poziom << " " << c.przed << " " << c.ile;
     EXPECT_EQ(a.odczyty, c.po) << c.poziom << " " << c.przed << " " << c.ile;
   }
-  A().poziom = -1;
-  A().odczyty = 0;
 }
 
 // A chain that loops ends at its backward link, not at the read limit of
@@ -505,10 +537,10 @@ TEST(SzukajwTest, LoopingChainLeavesTheOtherKeysOfTheWord) {
     const int x = b.run("(xb", {{"m M", ""}});
     b.run("-c", {{"m C", ""}});  // the key of xc at 1, walked after "(xc"
     if (petla) b.nextkey(x, a);
-    test::nowyslowo("xc", 0, 1);
+    b.nowyslowo("xc", 0, 1);
     test::Capture screen;
-    EXPECT_EQ(szukaj("xc"), 0);
-    EXPECT_EQ(test::gramlemma(), (Pary{{"C", "xc"}}));
+    EXPECT_EQ(szukaj(b.analiza(), "xc"), 0);
+    EXPECT_EQ(test::gramlemma(b.analiza()), (Pary{{"C", "xc"}}));
   }
 }
 

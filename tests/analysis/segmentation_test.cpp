@@ -19,7 +19,6 @@
 namespace kep {
 namespace {
 
-using test::A;
 using test::MalaBaza;
 using test::Wpis;
 using Pary = std::vector<std::pair<std::string, std::string>>;
@@ -44,15 +43,17 @@ TEST(FormtowierszTest, KeyAndPrefix) {
       {k30.c_str(), "(", 0, "(", 1, "", "(" + k30.substr(0, 21)},
       {k30.c_str(), "-.", 5, "-.", 2, k30.substr(0, 5), "-." + k30.substr(5, 20)},
   };
+  MalaBaza b;
+  Analiza& a = b.analiza();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.marker + " " + std::to_string(c.n));
-    strcopy("stale", A().fhaslowa);
-    formtowiersz(A(), c.form, c.marker, c.n);
-    EXPECT_STREQ(A().znaki, c.znaki);
-    EXPECT_EQ(A().dlugznak, c.dlugznak);
-    EXPECT_EQ(A().przedr, c.przedr);
-    EXPECT_EQ(A().klucz, c.key);
-    EXPECT_STREQ(A().fhaslowa, "");
+    strcopy("stale", a.fhaslowa);
+    formtowiersz(a, c.form, c.marker, c.n);
+    EXPECT_STREQ(a.znaki, c.znaki);
+    EXPECT_EQ(a.dlugznak, c.dlugznak);
+    EXPECT_EQ(a.przedr, c.przedr);
+    EXPECT_EQ(a.klucz, c.key);
+    EXPECT_STREQ(a.fhaslowa, "");
   }
 }
 
@@ -88,11 +89,11 @@ TEST(AnalizujTest, KeysOfBadoInOrderWithTheirPrefixes) {
   std::vector<std::string> keys = kNigdy;
   for (const auto& [k, l] : want) keys.push_back(k);
   klucze(b, keys);
-  test::nowyslowo("bado", 0, 1);
+  b.nowyslowo("bado", 0, 1);
   test::Capture screen;
-  EXPECT_EQ(analizuj(A(), "bado", ""), 0);
-  EXPECT_EQ(test::gramlemma(), want);
-  EXPECT_EQ(A().poziom, -1);
+  EXPECT_EQ(analizuj(b.analiza(), "bado", ""), 0);
+  EXPECT_EQ(test::gramlemma(b.analiza()), want);
+  EXPECT_EQ(b.analiza().poziom, -1);
 }
 
 TEST(AnalizujTest, OneLetterFormYieldsSixKeys) {
@@ -104,24 +105,24 @@ TEST(AnalizujTest, OneLetterFormYieldsSixKeys) {
     SCOPED_TRACE(form);
     MalaBaza b;
     klucze(b, {"(a", "Va", "a", "(b", "Vb", "b", "-", ".", "V", "C", "-.", ".V", "-V", ".C", "-C", ""});
-    test::nowyslowo(form, 0, 1);
+    b.nowyslowo(form, 0, 1);
     test::Capture screen;
-    EXPECT_EQ(analizuj(A(), form, ""), 0);
-    EXPECT_EQ(test::gramlemma(), want);
+    EXPECT_EQ(analizuj(b.analiza(), form, ""), 0);
+    EXPECT_EQ(test::gramlemma(b.analiza()), want);
   }
 }
 
 TEST(AnalizujTest, AcceptedProposalStopsTheSearch) {
   MalaBaza b;
   klucze(b, {"bado", "do", "-o"});
-  test::nowyslowo("bado", 0, 0);
-  A().bezslow = 0;
+  b.nowyslowo("bado", 0, 0);
+  b.analiza().bezslow = 0;
   test::Keyboard kbd("\ny\n");
   test::Capture screen;
-  EXPECT_EQ(analizuj(A(), "bado", ""), 1);
+  EXPECT_EQ(analizuj(b.analiza(), "bado", ""), 1);
   // bado declined, do accepted; -o, a later key, is never walked.
-  EXPECT_EQ(test::gramlemma(), (Pary{{"bado", "X"}, {"do", "baX"}}));
-  EXPECT_EQ(A().poziom, -1);
+  EXPECT_EQ(test::gramlemma(b.analiza()), (Pary{{"bado", "X"}, {"do", "baX"}}));
+  EXPECT_EQ(b.analiza().poziom, -1);
 }
 
 // A try computes its key's hash and slot from the form's pieces, without
@@ -135,19 +136,21 @@ TEST(AnalizujTest, KeysComputedFromTheFormsPiecesAreTheWholeKeys) {
   const int L = static_cast<int>(forma.size());
   const char* const znaczniki[] = {"(", "V", "", "-", ".", "C", ".V", "-V", ".C", "-C", "-."};
   // Every key any try of the form could build, by its slot.
+  MalaBaza pusta;
+  Analiza& a = pusta.analiza();
   std::map<int, std::set<std::string>> wslocie;
   for (const char* z : znaczniki)
     for (int n = 0; n <= L; ++n) {
-      formtowiersz(A(), forma.c_str(), z, n);
-      wslocie[hash(A().klucz)].insert(A().klucz);
+      formtowiersz(a, forma.c_str(), z, n);
+      wslocie[hash(a.klucz)].insert(a.klucz);
     }
   // Keys the form is certainly tried under: "(" at 0, "" at every split,
   // "-" and "." after the first letter, "-." after the second.
   std::vector<std::string> proby;
   auto dodaj = [&](const char* z, int od, int dokad) {
     for (int n = od; n <= dokad; ++n) {
-      formtowiersz(A(), forma.c_str(), z, n);
-      proby.push_back(A().klucz);
+      formtowiersz(a, forma.c_str(), z, n);
+      proby.push_back(a.klucz);
     }
   };
   dodaj("(", 0, 0);
@@ -166,11 +169,11 @@ TEST(AnalizujTest, KeysComputedFromTheFormsPiecesAreTheWholeKeys) {
     MalaBaza b;
     b.run("q", {{"s x", "u", 2, ""}});
     b.lancuch(slot, n);
-    test::nowyslowo(slowo.c_str(), 0, 1);
+    b.nowyslowo(slowo.c_str(), 0, 1);
     test::Capture screen;
-    A().poziom = -1;
-    analizuj(A(), slowo.c_str(), "");
-    return A().odczyty;
+    b.analiza().poziom = -1;
+    analizuj(b.analiza(), slowo.c_str(), "");
+    return b.analiza().odczyty;
   };
   const long bez = odczyty(0, 0);
   for (const std::string& k : proby) {
@@ -179,11 +182,11 @@ TEST(AnalizujTest, KeysComputedFromTheFormsPiecesAreTheWholeKeys) {
     {
       MalaBaza b;
       b.run(k, {{"", ""}});  // no desc: a key of 22 characters ends at its first byte
-      test::nowyslowo(forma.c_str(), 0, 1);
+      b.nowyslowo(forma.c_str(), 0, 1);
       test::Capture screen;
-      A().poziom = -1;
-      analizuj(A(), forma.c_str(), "");
-      EXPECT_EQ(A().ilewyn, 1);
+      b.analiza().poziom = -1;
+      analizuj(b.analiza(), forma.c_str(), "");
+      EXPECT_EQ(b.analiza().ilewyn, 1);
     }
     if (slot == hash("q")) continue;
     // Each key of the slot that is tried reads its chain once: at least the
@@ -201,10 +204,10 @@ TEST(AnalizujTest, KeysComputedFromTheFormsPiecesAreTheWholeKeys) {
 TEST(AnalizujTest, EmptyFormTriesNoKey) {
   MalaBaza b;
   klucze(b, {"(", "V", "", "-", ".", "C"});
-  test::nowyslowo("", 0, 1);
-  EXPECT_EQ(analizuj(A(), "", ""), 0);
-  EXPECT_EQ(A().ilewyn, 0);
-  EXPECT_EQ(A().poziom, -1);
+  b.nowyslowo("", 0, 1);
+  EXPECT_EQ(analizuj(b.analiza(), "", ""), 0);
+  EXPECT_EQ(b.analiza().ilewyn, 0);
+  EXPECT_EQ(b.analiza().poziom, -1);
 }
 
 }  // namespace

@@ -3,19 +3,19 @@
 // gives word after word, since all they share is only read.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/engine.h"
 #include "analysis/word_reader.h"
-#include "base/record_store.h"
 #include "base/resident_base.h"
 #include "common/state.h"
-#include "dictionary/dictionary_file.h"
 #include "dictionary/resident_dictionary.h"
 #include "shell/base_menu.h"
-#include "shell/startup.h"
+#include "shell/session.h"
 #include "tests/support/scratch.h"
 
 namespace kep {
@@ -55,15 +55,17 @@ TEST(ThreadsTest, AnalysesAtOnceGiveWhatOneGives) {
   test::Scratch scratch;
   test::writefile(gdzieitok, readfile(std::string(KEP99_SAMPLE) + "/baza.x"));
   {
+    // The sample base with its dictionary, as the base menu's "d" builds it.
     test::Capture out;
+    Sesja sesja;
     bezslow = 0;
-    budujbaze();
+    budujbaze(sesja);
     bezslow = 1;
-    ASSERT_EQ(inizbiory(), 1);
-    ASSERT_TRUE(slowstart1(zapissesji()).ok());
   }
-  const Baza& baza = otwartabaza();
-  const Slownik& slownik = otwartyslownik();
+  std::unique_ptr<Silnik> silnik;
+  ASSERT_TRUE(Silnik::otworz(katbaza, silnik).ok());
+  const Baza& baza = silnik->baza();
+  const Slownik& slownik = silnik->slownik();
   ASSERT_GT(baza.ile(), 0);
   ASSERT_GT(slownik.ile(), 0);
   const std::vector<std::string> w = slowa(readfile(std::string(KEP99_SAMPLE) + "/tekst.kep"));
@@ -97,7 +99,6 @@ TEST(ThreadsTest, AnalysesAtOnceGiveWhatOneGives) {
     });
   for (std::thread& t : watki) t.join();
   for (std::size_t i = 0; i < w.size(); ++i) EXPECT_EQ(razem[i], jeden[i]) << w[i];
-  zamknijbaze();
 }
 
 }  // namespace

@@ -38,14 +38,14 @@ std::ostream& operator<<(std::ostream& o, const Glowa& g) {
 // to the end of the line loop; the build object stays for the checks.
 class BuilderTest : public ::testing::Test {
  protected:
-  ~BuilderTest() override { bezslow = 1; }
-
   // The notices of the build, in order; status_ holds what the line loop
-  // returned. The records go to nowy, by default the record file itself.
-  std::string buduj(const std::string& src, const char* nowy = nullptr) {
+  // returned. The records go to nowy, by default the record file itself;
+  // the example forms' headwords to slownik, when dictionary writing is on.
+  std::string buduj(const std::string& src, const char* nowy = nullptr, Zapis* slownik = nullptr) {
     writefile(gdzieitok, src);
     uwagi_.clear();
     b_ = std::make_unique<Budowa>([this](const std::string& u) { uwagi_ += u; });
+    b_->slownik(slownik);
     EXPECT_TRUE(b_->otworzzrodlo(gdzieitok).ok());
     EXPECT_TRUE(b_->otworzrekordy(gdziebaza, nowy != nullptr ? nowy : gdziebaza).ok());
     Capture out;
@@ -82,7 +82,7 @@ class BuilderTest : public ::testing::Test {
   }
 
   Scratch s;
-  // The session's writer, whose working table the build fills.
+  // The writer whose working table the build fills when it is given one.
   std::unique_ptr<Zapis> zapis = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, Zgloszenia{});
   std::unique_ptr<Budowa> b_;
   std::string uwagi_;
@@ -114,9 +114,8 @@ TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
 }
 
 // The working table's pairs in order, headword/description.
-std::vector<std::string> hasla() {
+std::vector<std::string> hasla(const TablicaRobocza& t) {
   std::vector<std::string> out;
-  const TablicaRobocza& t = Zapis::biezacy()->tablica();
   for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) out.push_back(std::string(t[i].lemma) + "/" + t[i].desc);
   return out;
 }
@@ -136,9 +135,9 @@ TEST_F(BuilderTest, HeadwordsOfExampleFormsGoToTheDictionary) {
   };
   for (const auto& c : cases) {
     zapis->tablica().wyczysc();
-    bezslow = 0;
-    EXPECT_EQ(buduj(c.src), "") << c.name;
-    EXPECT_EQ(hasla(), c.pary) << c.name;
+    EXPECT_EQ(buduj(c.src, nullptr, zapis.get()), "") << c.name;
+    EXPECT_EQ(hasla(zapis->tablica()), c.pary) << c.name;
+    EXPECT_EQ(b_->slownik(), zapis.get()) << c.name;  // no rotation failed
     EXPECT_EQ(b_->ile(), 1) << c.name;
   }
 }
@@ -205,13 +204,13 @@ TEST_F(BuilderTest, RunsAndChains) {
 }
 
 TEST_F(BuilderTest, LineOutOfItsRunIsReportedAndSkipped) {
-  bezslow = 0;
   std::string out = buduj(
       ";.ami;D1;.a;/\n"
       ";.ami;D2>.a>A1>x/\n"
       "\n"
       ";.ami;D3;.a;kobietami/\n"
-      ";.ami;D4>.a>A1>y/\n");
+      ";.ami;D4>.a>A1>y/\n",
+      nullptr, zapis.get());
   EXPECT_EQ(out, "\nWiersz 4: klucz .ami nie stoi przy swoich wierszach - pomijam\n");
   EXPECT_EQ(glowy(), (std::vector<Glowa>{{1, 1, 1, 0}, {1, 2, 0, 1}, {0, 2, 0, 0}}));
   EXPECT_EQ(rec(2).desc(), std::string("D4"));

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/engine.h"
 #include "base/resident_base.h"
 #include "common/console.h"
 #include "common/state.h"
@@ -24,20 +27,13 @@ using test::readfile;
 using test::Scratch;
 using test::writefile;
 
-// Closes the base files a test left open.
-void zamknijbaze() {
-  if (Bazafile != nullptr) std::fclose(Bazafile);
-  if (hashfile != nullptr) std::fclose(hashfile);
-  Bazafile = nullptr;
-  hashfile = nullptr;
-  Bazafil = 0;
-  hashfil = 0;
-}
-
 class RecordStoreTest : public ::testing::Test {
  protected:
-  ~RecordStoreTest() override { zamknijbaze(); }
+  RecordStoreTest() {
+    for (auto& v : tablica) v = -1;
+  }
   Scratch s;
+  std::int32_t tablica[kSloty];  // an index of the test's own
 };
 
 // A hash file with the given slot values followed by the closing 0.
@@ -48,6 +44,38 @@ std::string plikhash(const std::vector<long>& sloty) {
 }
 
 std::vector<long> pusta() { return std::vector<long>(kSloty, -1); }
+
+// Hash files that no record file of 4 records can be opened with, by what
+// is wrong with them; kilka is a sound one, cut or spoilt by some of them.
+std::vector<std::pair<const char*, std::string>> uszkodzone(const std::string& kilka) {
+  auto jeden = [](long v) {
+    std::vector<long> s = pusta();
+    s[9] = v;
+    return plikhash(s);
+  };
+  std::string krotki;
+  for (int i = 1; i < kSloty; ++i) krotki += "\n-1";
+  return {
+      {"empty", ""},
+      {"too few numbers", krotki},
+      {"garbage", kilka.substr(0, 500) + "x" + kilka.substr(500)},
+      {"cut in the middle", kilka.substr(0, kilka.size() / 2)},
+      {"record number 4 of 4", jeden(4)},
+      {"below -1", jeden(-2)},
+      {"beyond 32 bits", jeden(4294967296L)},
+  };
+}
+
+// Record n of a record file: a run head of key, the rest blanks.
+std::string rekord(const char* key) {
+  Rekord r{};
+  rekordini(r);
+  r.first = 1;
+  std::memcpy(r.key(), key, std::strlen(key) + 1);
+  unsigned char b[kRekord];
+  kodujrekord(r, b);
+  return std::string(reinterpret_cast<const char*>(b), kRekord);
+}
 
 TEST(HashTest, KnownValues) {
   const struct {
@@ -119,14 +147,6 @@ TEST(RekordTest, PreparedAndDecodedTextsEndInsideTheRecord) {
   EXPECT_EQ(std::string(w.tekst, kTekst), std::string(kTekst - 2, 'x') + std::string(2, '\0'));
 }
 
-TEST_F(RecordStoreTest, IlerekordowCountsWholeRecordsOnly) {
-  EXPECT_EQ(ilerekordow(), 0);  // no record file open
-  writefile(gdziebaza, std::string(112 + 16, '\0'));
-  Bazafile = std::fopen(gdziebaza, "r");
-  ASSERT_NE(Bazafile, nullptr);
-  EXPECT_EQ(ilerekordow(), 1);
-}
-
 // A damaged record whose text fields hold no zero byte: however it is read,
 // its texts end inside the record, at the last two bytes, which read as
 // zeros; the bytes before them are the file's.
@@ -135,7 +155,7 @@ TEST_F(RecordStoreTest, RecordWithoutZeroBytesEndsItsTextsInsideTheRecord) {
   Rekord d;
   dekodujrekord(reinterpret_cast<const unsigned char*>(x.data()), d);
   Baza b;
-  b.otworz(std::vector<unsigned char>(x.begin(), x.end()), hashtable);
+  b.otworz(std::vector<unsigned char>(x.begin(), x.end()), tablica);
   Rekord r;
   ASSERT_TRUE(b.wez(0, r));
   for (const Rekord* p : {&d, &r}) {
@@ -147,13 +167,12 @@ TEST_F(RecordStoreTest, RecordWithoutZeroBytesEndsItsTextsInsideTheRecord) {
 }
 
 TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {
-  for (auto& v : hashtable) v = -1;
-  hashtable[1] = 0;
-  hashtable[2278] = 3;
-  hashtable[kSloty - 1] = 2;
+  tablica[1] = 0;
+  tablica[2278] = 3;
+  tablica[kSloty - 1] = 2;
   std::FILE* f = std::fopen(gdziehash, "w");
   ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(zapiszhash(f, hashtable, gdziehash).ok());
+  EXPECT_TRUE(zapiszhash(f, tablica, gdziehash).ok());
   std::fclose(f);
 
   std::string t = readfile(gdziehash);
@@ -164,18 +183,17 @@ TEST_F(RecordStoreTest, HashTableWrittenAndReadBack) {
   EXPECT_EQ(t, plikhash(sloty));  // 32680 numbers, newline first, none at the end
   EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), kSloty + 1);
 
-  for (auto& v : hashtable) v = 5;
+  for (auto& v : tablica) v = 5;
   f = std::fopen(gdziehash, "r");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(wczytajhash(f, 4), 1);
+  EXPECT_EQ(czytajhash(f, 4, tablica), 1);
   std::fclose(f);
-  for (int i = 0; i < kSloty; ++i) ASSERT_EQ(hashtable[i], sloty[i]) << i;
+  for (int i = 0; i < kSloty; ++i) ASSERT_EQ(tablica[i], sloty[i]) << i;
 }
 
 // A hash file that does not all reach the disk is a write error of the
 // named file, with its errno; one that does is written without one.
 TEST_F(RecordStoreTest, HashFileThatCannotBeWrittenIsAWriteError) {
-  for (auto& v : hashtable) v = -1;
   const struct {
     const char* path;
     Kod kod;
@@ -189,7 +207,7 @@ TEST_F(RecordStoreTest, HashFileThatCannotBeWrittenIsAWriteError) {
     std::FILE* f = std::fopen(c.path, "w");
     ASSERT_NE(f, nullptr) << c.path;
     Capture out;
-    const Status s = zapiszhash(f, hashtable, gdziehash);
+    const Status s = zapiszhash(f, tablica, gdziehash);
     EXPECT_EQ(s.code(), c.kod) << c.path;
     EXPECT_EQ(s.latin2_message(), c.tekst) << c.path;
     EXPECT_EQ(s.errno_value(), c.blad) << c.path;
@@ -198,99 +216,123 @@ TEST_F(RecordStoreTest, HashFileThatCannotBeWrittenIsAWriteError) {
   }
 }
 
-TEST_F(RecordStoreTest, DamagedHashFileIsRefusedAndTableKept) {
+// A hash file read whole and sound, or refused: too short, not numbers,
+// or naming a record that the record file of 4 does not hold.
+TEST_F(RecordStoreTest, DamagedHashFileIsRefused) {
   std::vector<long> dobra = pusta();
   dobra[7] = 3;
-  std::string kilka = plikhash(dobra);
-  const struct {
-    const char* name;
-    std::string text;
-  } cases[] = {
-      {"empty", ""},
-      {"too few numbers", [] { std::string t; for (int i = 1; i < kSloty; ++i) t += "\n-1"; return t; }()},
-      {"garbage", kilka.substr(0, 500) + "x" + kilka.substr(500)},
-      {"cut in the middle", kilka.substr(0, kilka.size() / 2)},
-      {"record number 4 of 4", plikhash([] { auto v = pusta(); v[9] = 4; return v; }())},
-      {"below -1", plikhash([] { auto v = pusta(); v[9] = -2; return v; }())},
-      {"beyond 32 bits", plikhash([] { auto v = pusta(); v[9] = 4294967296L; return v; }())},
-  };
-  for (const auto& c : cases) {
-    for (int i = 0; i < kSloty; ++i) hashtable[i] = i;
-    writefile(gdziehash, c.text);
+  const std::string kilka = plikhash(dobra);
+  for (const auto& c : uszkodzone(kilka)) {
+    writefile(gdziehash, c.second);
     std::FILE* f = std::fopen(gdziehash, "r");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(wczytajhash(f, 4), 0) << c.name;
+    EXPECT_EQ(czytajhash(f, 4, tablica), 0) << c.first;
     std::fclose(f);
-    bool same = true;
-    for (int i = 0; i < kSloty; ++i) same = same && hashtable[i] == i;
-    EXPECT_TRUE(same) << c.name;
   }
   writefile(gdziehash, kilka);
   std::FILE* f = std::fopen(gdziehash, "r");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(wczytajhash(f, 4), 1);
+  EXPECT_EQ(czytajhash(f, 4, tablica), 1);
   std::fclose(f);
-  EXPECT_EQ(hashtable[7], 3);
+  EXPECT_EQ(tablica[7], 3);
+  EXPECT_EQ(tablica[8], -1);
 }
 
-TEST_F(RecordStoreTest, InizbioryOpensRecordFileOnceAndRetriesTheHashFile) {
-  {
-    Capture c;
-    EXPECT_EQ(inizbiory(), 0);
-    EXPECT_EQ(c.text(), "\nBaza jest niedostępna!\n");
-    EXPECT_EQ(Bazafil, 0);
+// The base opened for the analyses (Silnik, analysis/engine.h): the record
+// file with its index read whole and checked against it, or a status with
+// the message the analyser says, and nothing opened.
+class OtwarcieTest : public RecordStoreTest {
+ protected:
+  Status otworz() {
+    Capture out;
+    const Status st = Silnik::otworz(katbaza, silnik);
+    EXPECT_EQ(out.text(), "");  // errors are values: nothing on the console
+    EXPECT_EQ(silnik == nullptr, !st.ok());
+    return st;
   }
-  writefile(gdziebaza, std::string(112, ' '));
-  {
-    Capture c;
-    EXPECT_EQ(inizbiory(), 0);
-    EXPECT_EQ(c.text(), "\nNie ma tablicy hash. Sprawdź kompletność bazy!");
-    EXPECT_EQ(Bazafil, 1);
-    EXPECT_EQ(hashfil, 0);
-  }
-  std::FILE* otwarty = Bazafile;
-  // The record file is gone now: a second call that reopened it would fail.
-  ASSERT_EQ(unlink(gdziebaza), 0);
+  std::unique_ptr<Silnik> silnik;
+};
+
+const char* const kNiedostepna = "\nBaza jest niedostępna!\n";
+const char* const kBrakHash = "\nNie ma tablicy hash. Sprawdź kompletność bazy!";
+const char* const kUszkodzona = "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!";
+
+TEST_F(OtwarcieTest, MissingFilesAreSaidInOrderAndTheOpenedBaseIsHeldWhole) {
+  Status st = otworz();
+  EXPECT_EQ(st.code(), Kod::not_found);
+  EXPECT_EQ(st.latin2_message(), kNiedostepna);
+  EXPECT_EQ(st.errno_value(), ENOENT);
+
+  writefile(gdziebaza, rekord("ab"));
+  st = otworz();
+  EXPECT_EQ(st.code(), Kod::not_found);
+  EXPECT_EQ(st.latin2_message(), kBrakHash);
+
   std::vector<long> sloty = pusta();
-  sloty[98] = 0;
+  sloty[hash("ab")] = 0;
   writefile(gdziehash, plikhash(sloty));
-  for (auto& v : hashtable) v = 0;
-  {
-    Capture c;
-    EXPECT_EQ(inizbiory(), 1);
-    EXPECT_EQ(c.text(), "");
+  ASSERT_TRUE(otworz().ok());
+  EXPECT_EQ(silnik->baza().ile(), 1);
+  EXPECT_EQ(silnik->baza().szukaj("ab").glowa, 0);
+  EXPECT_EQ(silnik->baza().szukaj("ac").glowa, -1);
+  // The opened base holds what it read: the file gone, its records stay.
+  ASSERT_EQ(unlink(gdziebaza), 0);
+  Rekord r{};
+  ASSERT_TRUE(silnik->baza().wez(0, r));
+  EXPECT_STREQ(r.key(), "ab");
+}
+
+// Only whole records count: an index naming the record that a partial one
+// would be is damaged, as is any of the damaged hash files.
+TEST_F(OtwarcieTest, HashFileNamingRecordsThatAreNotThereIsDamaged) {
+  writefile(gdziebaza, rekord("ab") + std::string(kRekord / 2, ' '));
+  for (long n : {0L, 1L}) {
+    SCOPED_TRACE(n);
+    std::vector<long> sloty = pusta();
+    sloty[hash("ab")] = n;
+    writefile(gdziehash, plikhash(sloty));
+    const Status st = otworz();
+    EXPECT_EQ(st.ok(), n == 0);
+    if (n == 0) {
+      EXPECT_EQ(silnik->baza().ile(), 1);
+    } else {
+      EXPECT_EQ(st.code(), Kod::damaged);
+      EXPECT_EQ(st.latin2_message(), kUszkodzona);
+    }
   }
-  EXPECT_EQ(Bazafile, otwarty);
-  EXPECT_EQ(hashfil, 1);
-  EXPECT_EQ(hashtable[0], -1);
-  EXPECT_EQ(hashtable[98], 0);
-  EXPECT_EQ(inizbiory(), 1);  // loaded: nothing more is opened
+  std::vector<long> dobra = pusta();
+  dobra[7] = 3;
+  writefile(gdziebaza, rekord("a") + rekord("b") + rekord("c") + rekord("d"));
+  for (const auto& c : uszkodzone(plikhash(dobra))) {
+    writefile(gdziehash, c.second);
+    const Status st = otworz();
+    EXPECT_EQ(st.latin2_message(), kUszkodzona) << c.first;
+    EXPECT_EQ(silnik, nullptr) << c.first;
+  }
 }
 
 // A directory or a named pipe under a base file's name counts as a missing
 // file. A pipe is held open for writing, with a few bytes in it, so that a
 // regression fails instead of waiting for a writer or for more bytes.
-TEST_F(RecordStoreTest, InizbioryTakesNoDirectoryOrPipeForABaseFile) {
+TEST_F(OtwarcieTest, NoDirectoryOrPipeIsTakenForABaseFile) {
   std::vector<long> sloty = pusta();
-  sloty[98] = 0;
+  sloty[hash("ab")] = 0;
   const struct {
     bool hash;  // the hash file is the odd one, else the record file
     bool pipe;  // a named pipe, else a directory
-    const char* ekran;
-    int bazafil;
+    const char* tekst;
   } cases[] = {
-      {false, false, "\nBaza jest niedostępna!\n", 0},
-      {false, true, "\nBaza jest niedostępna!\n", 0},
-      {true, false, "\nNie ma tablicy hash. Sprawdź kompletność bazy!", 1},
-      {true, true, "\nNie ma tablicy hash. Sprawdź kompletność bazy!", 1},
+      {false, false, kNiedostepna},
+      {false, true, kNiedostepna},
+      {true, false, kBrakHash},
+      {true, true, kBrakHash},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.hash ? "hash file" : "record file") + (c.pipe ? " pipe" : " directory"));
-    zamknijbaze();
     std::remove(gdziebaza);
     std::remove(gdziehash);
     const char* odd = c.hash ? gdziehash : gdziebaza;
-    writefile(c.hash ? gdziebaza : gdziehash, c.hash ? std::string(112, ' ') : plikhash(sloty));
+    writefile(c.hash ? gdziebaza : gdziehash, c.hash ? rekord("ab") : plikhash(sloty));
     int pisarz = -1;
     if (c.pipe) {
       ASSERT_EQ(mkfifo(odd, 0600), 0);
@@ -300,28 +342,26 @@ TEST_F(RecordStoreTest, InizbioryTakesNoDirectoryOrPipeForABaseFile) {
     } else {
       ASSERT_EQ(mkdir(odd, 0700), 0);
     }
-    {
-      Capture out;
-      EXPECT_EQ(inizbiory(), 0);
-      EXPECT_EQ(out.text(), c.ekran);
-    }
-    EXPECT_EQ(Bazafil, c.bazafil);
-    EXPECT_EQ(hashfil, 0);
+    const Status st = otworz();
+    EXPECT_EQ(st.latin2_message(), c.tekst);
     if (pisarz >= 0) close(pisarz);
     ASSERT_EQ(std::remove(odd), 0);
   }
 }
 
-TEST_F(RecordStoreTest, InizbioryRefusesADamagedHashFile) {
-  writefile(gdziebaza, std::string(112, ' '));
-  std::vector<long> sloty = pusta();
-  sloty[98] = 1;  // the record file holds record 0 only
-  writefile(gdziehash, plikhash(sloty));
-  Capture c;
-  EXPECT_EQ(inizbiory(), 0);
-  EXPECT_EQ(c.text(), "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!");
-  EXPECT_EQ(Bazafil, 1);
-  EXPECT_EQ(hashfil, 0);
+// The dictionary is opened with the base unless the caller keeps it for
+// itself (the analyser's session opens it with its report).
+TEST_F(OtwarcieTest, DictionaryOpenedUnlessLeftToTheCaller) {
+  writefile(gdziebaza, rekord("ab"));
+  writefile(gdziehash, plikhash(pusta()));
+  std::string pozycja = "kot m1";
+  pozycja.resize(47, '\0');
+  writefile(gdzieslow, pozycja);
+  for (bool zeslownikiem : {true, false}) {
+    SCOPED_TRACE(zeslownikiem);
+    ASSERT_TRUE(Silnik::otworz(katbaza, silnik, zeslownikiem).ok());
+    EXPECT_EQ(silnik->slownik().ile(), zeslownikiem ? 1 : 0);
+  }
 }
 
 }  // namespace
