@@ -19,6 +19,7 @@
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/base_menu.h"
+#include "shell/session.h"
 
 using namespace kep;
 using namespace kep::fuzz;
@@ -122,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   zapisz(wbazie("baza.x"), data + 1, size - 1);
   bezslow = pisanie ? 0 : 1;
-  budujbaze();
+  {
+    Sesja sesja;
+    budujbaze(sesja);
+  }
   sprzatnij();
   sprawdzbaze();
   if (pisanie || byl) sprawdzslownik(stare);

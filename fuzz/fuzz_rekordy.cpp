@@ -1,53 +1,67 @@
 // Fuzz target: the record file as the analysis reads it. The fuzzed bytes
-// are baza.kep; the index loaded beside it is a valid index of those very
-// records (each slot names the first record whose key hashes there), so
-// the analysis reaches the fuzzed records and follows their nextkey, more,
-// typ, sub and text fields wherever they lead. A few fixed words are
-// analysed, every interpretation collected, with the fixed dictionary.
+// are baza.kep, opened as the base from memory; the index given with them
+// is a valid index of those very records (each slot names the first record
+// whose key hashes there), so the analysis reaches the fuzzed records and
+// follows their nextkey, more, typ, sub and text fields wherever they lead.
+// The key index must answer every key of the file as the chain walk does.
+// A few fixed words are analysed, every interpretation collected, with the
+// fixed dictionary.
 //
 // Nothing may read or write outside a buffer, no walk may loop, and every
 // interpretation stored stays inside wynik and its fields.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "base/record_store.h"
 #include "base/resident_base.h"
 #include "common/state.h"
-#include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/startup.h"
 
 using namespace kep;
 using namespace kep::fuzz;
 
+namespace {
+
+// The fixed dictionary, held for the lookups of every input.
+const Slownik& slownik() {
+  static const Slownik& s = *[] {
+    auto* w = new Slownik();
+    const std::string& b = stalabaza().slownik;
+    w->otworz(std::vector<unsigned char>(b.begin(), b.end()));
+    return w;
+  }();
+  return s;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   stalabaza();
   ziarna({{"ziarno-rekordy", stalabaza().rekordy}});
-  polozbaze();
+  slownik();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   swiezo();
-  zapisz(wbazie("baza.kep"), data, size);
-  for (std::int32_t& s : hashtable) s = -1;
+  static std::int32_t indeks[kSloty];
+  for (std::int32_t& s : indeks) s = -1;
   const std::size_t nrec = size / kRekord;
   for (std::size_t i = 0; i < nrec; ++i) {
     char key[kPoleKey + 1];
     std::memcpy(key, data + i * kRekord + kOffKey, kPoleKey);
     key[kPoleKey] = '\0';
-    std::int32_t& slot = hashtable[hash(key)];
+    std::int32_t& slot = indeks[hash(key)];
     if (slot == -1) slot = static_cast<std::int32_t>(i);
   }
-  // The index is in memory as after loading, so the opening only opens the
-  // record file (the loader has a target of its own).
-  hashfile = nullptr;
-  hashfil = 1;
-  if (!inizbiory()) blad("the fuzzed record file does not open");
+  kep::Baza b;
+  b.otworz(std::vector<unsigned char>(data, data + size), indeks);
+  if (!b.otwarta() || b.ile() != static_cast<long>(nrec)) blad("the fuzzed record file does not open whole");
   // The index answers every key as the walk of its chain does: the keys of
   // the records and their shorter beginnings.
-  const kep::Baza& b = otwartabaza();
   for (std::size_t i = 0; i < nrec; ++i) {
     char key[kPoleKey + 1];
     std::memcpy(key, data + i * kRekord + kOffKey, kPoleKey);
@@ -57,13 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (x.glowa != y.glowa || x.odczyty != y.odczyty) blad(std::string("the index and the walk differ on ") + key);
     }
   }
-  slowstart1(zapissesji());
   // Every interpretation collected, and a few words only: one walk of the
   // fixed base's records per key shape, so that each input runs fast.
   Infi = 1;
-  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(w, 0);
+  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(b, slownik(), w, 0);
   sspec = 1;
-  analizujslowo("kotaliby", 0);
+  analizujslowo(b, slownik(), "kotaliby", 0);
   sprzatnij();
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
 #include "shell/file_analysis.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 namespace kep::fuzz {
@@ -121,7 +122,6 @@ std::string wczytajplik(const std::string& path) {
 void usun(const std::string& path) { std::remove(path.c_str()); }
 
 void sprzatnij() {
-  zamknijbaze();
   zamknijwyniki();
   zamknij(Infile);
   Infi = 0;
@@ -141,7 +141,6 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   klawiatura = klaw;
 
   // What a fresh process holds: zeros, then the starting values.
-  std::memset(hashtable, 0, sizeof hashtable);
   std::memset(INFORM, 0, sizeof INFORM);
   Infi = 0;
   sygnal = 0;
@@ -158,7 +157,10 @@ const Baza& stalabaza() {
     usun(wbazie("slownik.bak"));
     zapisz(wbazie("baza.x"), w.zrodlo);
     bezslow = 0;
-    budujbaze();
+    {
+      Sesja sesja;
+      budujbaze(sesja);
+    }
     sprzatnij();
     w.rekordy = wczytajplik(wbazie("baza.kep"));
     w.hash = wczytajplik(wbazie("baza.hsh"));
@@ -178,37 +180,19 @@ void polozbaze() {
   usun(wbazie("slownik.bak"));
 }
 
-void indeksbazy() {
-  static std::vector<std::int32_t> zapas = [] {
-    std::FILE* f = std::fopen(wbazie("baza.hsh").c_str(), "w");
-    if (f == nullptr) blad("cannot write the hash file");
-    std::fputs(stalabaza().hash.c_str(), f);
-    std::fclose(f);
-    f = std::fopen(wbazie("baza.hsh").c_str(), "r");
-    if (f == nullptr || !wczytajhash(f, static_cast<long>(stalabaza().rekordy.size() / kRekord)))
-      blad("the fixed base's index does not load");
-    std::fclose(f);
-    return std::vector<std::int32_t>(hashtable, hashtable + kSloty);
-  }();
-  std::copy(zapas.begin(), zapas.end(), hashtable);
-  hashfile = nullptr;
-  hashfil = 1;
-}
-
 const std::vector<std::string>& slowa() {
   static std::vector<std::string> v(std::begin(kSlowa), std::end(kSlowa));
   return v;
 }
 
-void analizujslowo(const std::string& word, int slowonly) {
+void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::string& word, int slowonly) {
   std::memset(INFORM, 0, sizeof INFORM);
   std::memcpy(INFORM, word.data(), word.size() < sizeof INFORM - 1 ? word.size() : sizeof INFORM - 1);
-  Analiza a(otwartabaza(), otwartyslownik());
+  Analiza a(baza, slownik);
   a.sspec = sspec;
   a.slowonly = slowonly;
   a.infi = Infi;
   a.bezslow = bezslow;
-  a.nowe = zapissesji().zmieniony() ? 1 : 0;
   kandydaci(a, INFORM);
   if (a.jestform < 1 || a.jestform > kFormy) blad("formy overrun: " + std::to_string(a.jestform));
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {

@@ -18,6 +18,11 @@
 
 #include <sys/time.h>
 
+namespace kep {
+class Baza;
+class Slownik;
+}  // namespace kep
+
 namespace kep::fuzz {
 
 // The scratch directory (made at the first call, removed at exit), with a
@@ -32,11 +37,11 @@ void usun(const std::string& path);
 
 // Sets the program back to its state at start-up, paths into the scratch
 // directory, console output to /dev/null and console input from the given
-// bytes (empty: at its end at once). Closes whatever an earlier input left
-// open.
+// bytes (empty: at its end at once). Closes what an earlier input left open
+// (sprzatnij); the base and the writer are each input's own.
 void swiezo(const std::uint8_t* klawisze = nullptr, std::size_t n = 0);
-// Closes every stream the program may hold, as the end of the program
-// does, and the scripted console input.
+// Closes the results file and the text that the program may hold, as the
+// end of the program does, and the scripted console input.
 void sprzatnij();
 
 // The fixed base: its source and the three files the program built from it
@@ -48,19 +53,15 @@ const Baza& stalabaza();
 // Writes the fixed base's files into BAZA/ (source, record file, hash file,
 // dictionary), removing the dictionary backup.
 void polozbaze();
-// Puts the fixed base's index into memory as a loaded one (hashfil 1), so
-// that inizbiory only opens the record file, as on a later entry to the
-// analyser while the index is still loaded.
-void indeksbazy();
 // Words the fixed base knows, in the shapes the analysis handles (special
 // endings, "naj", derivations), and a few it does not.
 const std::vector<std::string>& slowa();
-// Analyses one word as the file analysis does (candidates of the special
-// endings when sspec is on, the "naj" rule, every candidate), collecting
-// confirmed interpretations only or all (slowonly), and checks that wynik
-// holds no more than its entries and every text of an entry ends inside its
-// field.
-void analizujslowo(const std::string& word, int slowonly);
+// Analyses one word over the base and dictionary given as the file
+// analysis does (candidates of the special endings when sspec is on, the
+// "naj" rule, every candidate), with no dialogue, collecting confirmed
+// interpretations only or all (slowonly), and checks that wynik holds no
+// more than its entries and every text of an entry ends inside its field.
+void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::string& word, int slowonly);
 
 // When the environment names a directory in KEP99_FUZZ_ZIARNA, writes the
 // given seed inputs into it (name, bytes): the fuzz script seeds each

@@ -45,13 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   batch = 1;
   Sesja sesja;
   sesja.plikwsadowy = "dane.kep";
-  indeksbazy();
-  if (!inizbiory()) blad("the fixed base does not open");
-  slowstart1(zapissesji());
+  // The base and the dictionary opened as the analyser menu opens them.
+  if (!sesja.otworzbaze().ok()) blad("the fixed base does not open");
+  slowstart1(sesja.zapis());
   sspec = opcje & 1;
   tylkowlasne = opcje & 2 ? 0 : 1;
   filtrowac = (opcje >> 2) & 1;
   analizapliku(sesja);
+  sesja.zamknijbaze();
   sprzatnij();
 
   const std::string brak = wczytajplik(katalog() + "brak$$$.kep");

@@ -16,6 +16,7 @@
 #include "common/console.h"
 #include "common/state.h"
 #include "shell/base_menu.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "tests/dictionary/dictionary_fixture.h"
 
@@ -102,8 +103,9 @@ TEST_F(LockTest, SignalEndsTheWait) {
 TEST_F(LockTest, AnalyserKeepsItsConfirmationsPending) {
   writefile(gdzieitok, ";-a;m1 D.lp;-;kota/\n");
   {
+    Sesja sesja;
     Capture out;
-    budujbaze();
+    budujbaze(sesja);
   }
   writefile(gdzieslow, recs({"ala x"}));
   setenv("KEP", (s_.dir() + "/").c_str(), 1);

@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/engine.h"
 #include "base/record_store.h"
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
@@ -18,6 +20,7 @@
 #include "common/text.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "tests/support/scratch.h"
 
@@ -166,26 +169,21 @@ TEST(BuildTest, TheOldRecordFileStaysWholeForWhoeverHoldsIt) {
   std::string zrodlo;
   for (int i = 0; i < 200; ++i) zrodlo += ";k" + std::to_string(i) + ";m1 M;;k" + std::to_string(i) + "/\n";
   test::writefile(gdzieitok, zrodlo);
+  Sesja sesja;
   {
     test::Capture out;
-    budujbaze();
+    budujbaze(sesja);
   }
   const std::string stary = test::readfile(gdziebaza);
   ASSERT_EQ(stary.size(), 200u * kRekord);
-  std::FILE* h = std::fopen(gdziehash, "r");
-  ASSERT_NE(h, nullptr);
-  ASSERT_EQ(wczytajhash(h, 200), 1);
-  std::fclose(h);
-  std::FILE* f = std::fopen(gdziebaza, "r");
-  ASSERT_NE(f, nullptr);
-  Baza b;
-  ASSERT_TRUE(b.otworz(fileno(f), hashtable));
-  std::fclose(f);
+  std::unique_ptr<Silnik> silnik;
+  ASSERT_TRUE(Silnik::otworz(katbaza, silnik).ok());
+  const Baza& b = silnik->baza();
 
   test::writefile(gdzieitok, ";x;m1 M;;x/\n");
   {
     test::Capture out;
-    budujbaze();
+    budujbaze(sesja);
   }
   EXPECT_EQ(test::readfile(gdziebaza).size(), 1u * kRekord);
   EXPECT_FALSE(test::exists(std::string(katbaza) + "baza.tmp"));
