@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/record_store.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/base_menu.h"

@@ -14,7 +14,7 @@
 
 #include "analysis/engine.h"
 #include "base/record_store.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace kep;

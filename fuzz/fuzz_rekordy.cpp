@@ -16,7 +16,7 @@
 #include "analysis/analysis.h"
 #include "base/record_store.h"
 #include "base/resident_base.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/resident_dictionary.h"
 #include "fuzz/fuzz_support.h"
 

@@ -17,7 +17,7 @@
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"

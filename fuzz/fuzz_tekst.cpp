@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/record_store.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/dictionary_file.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/file_analysis.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/working_table.h"
 

@@ -11,7 +11,7 @@
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"

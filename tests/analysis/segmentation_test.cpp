@@ -11,7 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "base/source_reader.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/working_table.h"
 #include "tests/analysis/mala_baza.h"

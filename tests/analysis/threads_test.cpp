@@ -12,7 +12,7 @@
 #include "analysis/engine.h"
 #include "analysis/word_reader.h"
 #include "base/resident_base.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/resident_dictionary.h"
 #include "shell/base_menu.h"
 #include "shell/session.h"

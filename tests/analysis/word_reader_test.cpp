@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "tests/support/scratch.h"
 
 namespace kep {

@@ -11,7 +11,7 @@
 
 #include "base/record_store.h"
 #include "base/source_reader.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
 #include "tests/support/scratch.h"

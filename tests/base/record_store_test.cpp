@@ -16,7 +16,7 @@
 #include "analysis/engine.h"
 #include "base/resident_base.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "tests/support/scratch.h"
 
 namespace kep {

@@ -14,7 +14,7 @@
 
 #include "base/builder.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "shell/base_menu.h"
 #include "shell/session.h"
 #include "shell/startup.h"

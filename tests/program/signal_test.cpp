@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"

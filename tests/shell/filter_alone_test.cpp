@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "shell/token_filter.h"
 

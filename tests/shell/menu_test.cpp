@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
 #include "shell/session.h"

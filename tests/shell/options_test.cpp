@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/state.h"
+#include "shell/state.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 #include "tests/support/scratch.h"

@@ -16,7 +16,7 @@
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
 #include "common/console.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
