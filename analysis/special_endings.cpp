@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/console.h"
 #include "common/text.h"
 
 namespace kep {
@@ -90,9 +89,6 @@ bool pasuje(unsigned char p, unsigned char f) {
   }
 }
 
-// Where a pause stands in the listing: after these rows.
-bool pauza(int i) { return i == 11 || i == 23 || i == 35; }
-
 }  // namespace
 
 int samogloska(int c) {
@@ -145,19 +141,6 @@ void sprawdzspec(Forma (&formy)[kFormy], int& jestform, TablicaSpecjalnych tabli
       nowa.form[s] = '\0';
       strcopy(split, nowa.split);
       if (std::strcmp(nowa.form, formy[jestform - 1].form) != 0) ++jestform;
-    }
-  }
-}
-
-void piszspec() {
-  for (int i = 0; i < kIleWierszy; ++i) {
-    const Specjalny& w = kWiersze[i];
-    pisz("%3d%12s\n", i, w.pattern);
-    for (int b = w.keep + 15 - w.length; b > 0; --b) piszznak(' ');
-    pisz("^\n");
-    if (pauza(i)) {
-      pisz("...nacisnij ENTER ... ");
-      czytajznak();
     }
   }
 }

@@ -41,7 +41,5 @@ int samogloska(int c);
 // candidate is added; a candidate whose split would exceed 9 characters is
 // not added.
 void sprawdzspec(Forma (&formy)[kFormy], int& jestform, TablicaSpecjalnych tablica = specjalne());
-// Lists the table with three pauses for ENTER.
-void piszspec();
 
 }  // namespace kep

@@ -64,6 +64,21 @@ void printm2() {
   pisz("\n   / - koniec obsługi bazy\n");
 }
 
+void piszspec() {
+  const TablicaSpecjalnych t = specjalne();
+  for (int i = 0; i < t.ile; ++i) {
+    const Specjalny& w = t.wiersze[i];
+    pisz("%3d%12s\n", i, w.pattern);
+    for (int b = w.keep + 15 - w.length; b > 0; --b) piszznak(' ');
+    pisz("^\n");
+    // A pause for ENTER after these rows.
+    if (i == 11 || i == 23 || i == 35) {
+      pisz("...nacisnij ENTER ... ");
+      czytajznak();
+    }
+  }
+}
+
 void infobaza() {
   raport({gdziebaza, "  %s     niedostępny.\n", "%s     założony %s  ", "%8ld bajtów.\n", 1});
   raport({gdziehash, "  %s     niedostępny.\n", "%s     założony %s  ", "%8ld bajtow.\n", 1});

@@ -11,6 +11,8 @@ struct Sesja;
 void printm2();
 // The report of "i".
 void infobaza();
+// The special endings, listed with three pauses for ENTER (the menu's "s").
+void piszspec();
 // The build of "d".
 void budujbaze(Sesja& s);
 // The menu, entered with "b" from the main menu, and its table.

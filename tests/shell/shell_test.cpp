@@ -9,9 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/engine.h"
+#include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
@@ -198,4 +200,47 @@ TEST(BuildTest, TheOldRecordFileStaysWholeForWhoeverHoldsIt) {
 }
 
 }  // namespace
+TEST(PiszspecTest, ListsEveryRowWithCaretAndPausesThrice) {
+  for (const char* typed : {"xyzW", ""}) {
+    SCOPED_TRACE(typed);
+    test::Keyboard kbd(typed);
+    test::Capture screen;
+    piszspec();
+    std::string out = screen.text();
+    const std::string prompt = "...nacisnij ENTER ... ";
+    // Cut the listing into its three pauses and the rest.
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+      std::size_t p = out.find(prompt, at);
+      parts.push_back(out.substr(at, p == std::string::npos ? std::string::npos : p - at));
+      if (p == std::string::npos) break;
+      at = p + prompt.size();
+    }
+    ASSERT_EQ(parts.size(), 4u);
+    int row = 0;
+    const int rows_in_part[] = {12, 12, 12, 11};
+    for (int part = 0; part < 4; ++part) {
+      std::size_t at = 0;
+      for (int r = 0; r < rows_in_part[part]; ++r, ++row) {
+        const Specjalny& w = specjalne().wiersze[row];
+        std::size_t e1 = parts[part].find('\n', at);
+        std::size_t e2 = parts[part].find('\n', e1 + 1);
+        ASSERT_NE(e2, std::string::npos) << row;
+        std::string line = parts[part].substr(at, e1 - at);
+        std::string caret = parts[part].substr(e1 + 1, e2 - e1 - 1);
+        EXPECT_EQ(line.size(), 15u) << row;
+        EXPECT_EQ(std::stoi(line.substr(0, 3)), row);
+        EXPECT_EQ(line.substr(15 - w.length), w.pattern);
+        // The caret stands under the first character cut off.
+        EXPECT_EQ(caret, std::string(15 - w.length + w.keep, ' ') + "^") << row;
+        at = e2 + 1;
+      }
+      EXPECT_EQ(at, parts[part].size()) << part;
+    }
+    if (typed[0] != '\0') {
+      EXPECT_EQ(czytajznak(), 'W');  // each pause took one character
+    }
+  }
+}
+
 }  // namespace kep
