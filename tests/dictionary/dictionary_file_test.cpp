@@ -530,6 +530,7 @@ TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
       {"no descriptor for the dictionary", std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n"},
       {"temporary file not created", std::string("\nNie mogę utworzyć słownika ") + gdzieslow + "\n"},
   };
+  Zapis& zapis = z();
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.name);
     int wynik;
@@ -537,8 +538,10 @@ TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
     {
       Capture out;
       if (p.ekran.find("otworzyć") != std::string::npos) {
+        // No member call of the fixture here: the sanitizer's check of its
+        // type needs a descriptor.
         FdLimit one(1);  // the lock file opens, the dictionary does not
-        wynik = changeslow();
+        wynik = zapis.zglos(zapis.zacznij()) ? 1 : 0;
       } else {
         Awaria a(Operacja::otwarcie, 2);  // the lock file opens, the temporary file does not
         wynik = changeslow();
