@@ -1,14 +1,14 @@
 // Fuzz target: the dictionary file, as the lookups read it and as the merge
-// reads it. The fuzzed bytes are slow98.kep. The analyser's opening counts
-// it; every record's own pair and a few fixed pairs are looked up in the
-// dictionary held in memory and checked against a reading of every record
-// in turn (a lookup never confirms a pair no record holds, and gives the
-// additions of one that holds it; in a sorted plain file it finds every
-// pair that a record holds); then a
-// few new pairs (fixed ones and ones taken from the file itself) are
-// confirmed (headwords of at most 30 characters, as the analysis makes
-// them) and the menu is left, which rotates the file into the backup
-// and merges.
+// reads it. The fuzzed bytes are slow98.kep. The analyser's opening, by a
+// writer of this input's own, counts it and maps it into the writer's
+// lookup dictionary; every record's own pair and a few fixed pairs are
+// looked up in that dictionary and checked against a reading of every
+// record in turn (a lookup never confirms a pair no record holds, and gives
+// the additions of one that holds it; in a sorted plain file it finds every
+// pair that a record holds); then a few new pairs (fixed ones and ones
+// taken from the file itself) are confirmed (headwords of at most 30
+// characters, as the analysis makes them) and the menu is left, which
+// rotates the file into the backup and merges.
 //
 // Whatever the file holds: the backup is the old file byte for byte, the
 // new dictionary holds every whole record of the old one and every new
@@ -50,7 +50,7 @@ bool czysty = false;
 
 // The lookup in memory, checked against every whole record of the file read
 // in turn: true when it confirms the pair.
-bool szukaj(const Para& p) {
+bool szukaj(const Slownik& slownik, const Para& p) {
   std::vector<std::string> trafione;  // the additions of each record that holds the pair
   for (std::size_t o = 0; o + kSlowRekord <= plik.size(); o += kSlowRekord) {
     const Para r = rozbij(plik.data() + o);
@@ -64,7 +64,7 @@ bool szukaj(const Para& p) {
     trafione.push_back(dod);
   }
   char dodatki[kSlowDodatki] = "\x01";
-  const int jest = otwartyslownik().jest(p.first.c_str(), p.second.c_str(), dodatki);
+  const int jest = slownik.jest(p.first.c_str(), p.second.c_str(), dodatki);
   if (jest == 1 && std::find(trafione.begin(), trafione.end(), dodatki) == trafione.end())
     blad("confirmed without a record that holds it, or with other additions: " + p.first + " " + p.second);
   if (jest != 1 && std::strcmp(dodatki, "\x01") != 0) blad("additions written by a lookup that failed");
@@ -92,12 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < stare.size() && czysty; ++i)
     czysty = prosta(stare[i]) && (i == 0 || porownaj(stare[i - 1], stare[i]) < 0);
 
-  Zapis& zapis = zapissesji();
+  Slownik slownik;
+  Zapis zapis(gdzieslow, gdzieslowbak, piszzgloszenie);
+  zapis.wyszukiwanie(&slownik);
   slowstart1(zapis);
   if (zapis.rekordy() != static_cast<std::int32_t>(stare.size())) blad("record count");
+  if (slownik.ile() != zapis.rekordy()) blad("the lookup dictionary does not hold the records counted");
   for (std::size_t i = 0; i < stare.size() && i < 64; ++i)
-    if (szukaj(stare[i]) != true && czysty) blad("pair " + std::to_string(i + 1) + " of a sorted file not found");
-  for (const char* w : {"kot", "żaba", "zzz", "", "a"}) szukaj({w, "m1"});
+    if (szukaj(slownik, stare[i]) != true && czysty)
+      blad("pair " + std::to_string(i + 1) + " of a sorted file not found");
+  for (const char* w : {"kot", "żaba", "zzz", "", "a"}) szukaj(slownik, {w, "m1"});
 
   // The confirmations of one visit, then leaving the menu.
   std::vector<Para> nowe = {{"kot", "m1"}, {"aaa", "b"}, {"zzzz", "x1"}, {"mama", "ż2"}};
@@ -107,10 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<Para> przyjete;
   for (const Para& p : nowe)
-    if (p.first.size() <= 30 && p.second.size() <= 21 && dosl(p.first.c_str(), p.second.c_str()) == 1) przyjete.push_back(p);
+    if (p.first.size() <= 30 && p.second.size() <= 21 && zapis.zglos(zapis.dodaj(p.first.c_str(), p.second.c_str())))
+      przyjete.push_back(p);
   zapis.zmieniony(true);
   for (const Para& p : przyjete)
-    if (wtablicy(p.first.c_str(), p.second.c_str()) != 1) blad("a confirmed pair not in the working table");
+    if (!zapis.tablica().zawiera(p.first.c_str(), p.second.c_str())) blad("a confirmed pair not in the working table");
   const bool zmienione = zapis.zacznij().ok();
   if (zmienione && !zapis.zapisz().ok()) blad("the merge failed on a sound file system");
   sprzatnij();

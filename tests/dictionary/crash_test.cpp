@@ -18,6 +18,7 @@
 
 #include "common/console.h"
 #include "shell/base_menu.h"
+#include "shell/session.h"
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/program/pairs.h"
 
@@ -89,7 +90,7 @@ class CrashTest : public DictionaryTest {
   // The next start, in this process, then a later commit with one more
   // pair: the pairs `musi` must be in the dictionary after both.
   void sprawdz(const Pary& musi, std::string* komunikat) {
-    batch = 1;
+    z().wsadowy(true);
     {
       Capture out;
       slowstart1();
@@ -179,7 +180,7 @@ TEST_F(CrashTest, KilledAtEveryStepOfACommit) {
     std::remove(scratch.path("slow98.tmp").c_str());
   };
   auto sesja = [&] {
-    batch = 1;
+    z().wsadowy(true);
     slowstart1();
     z().zmieniony(true);
     for (const auto& [h, d] : nowe) dosl(h.c_str(), d.c_str());
@@ -217,10 +218,12 @@ TEST_F(CrashTest, KilledAtEveryStepOfABuildThatMerges) {
     std::remove(gdzieslowbak);
     std::remove(scratch.path("slow98.tmp").c_str());
   };
+  // Through the base menu's build, with the session's own writer.
   auto budowa = [&] {
     batch = 1;
     bezslow = 0;
-    budujbaze();
+    Sesja sesja;
+    budujbaze(sesja);
   };
 
   const std::vector<Krok> wszystkie = przebieg(poloz, budowa);

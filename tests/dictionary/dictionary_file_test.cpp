@@ -29,15 +29,16 @@ struct Trzymany {
   char dod[kSlowDodatki];
 };
 
-using DictionaryFileTest = DictionaryTest;
-
-// Opens the commit of an existing dictionary holding `backup`, as leaving
-// the analyser menu does, and adds `chain` to the working table.
-void prepare(const Teksty& backup, const std::vector<std::pair<const char*, const char*>>& chain) {
-  writefile(gdzieslow, recs(backup));
-  ASSERT_EQ(changeslow(), 1);
-  for (const auto& [h, d] : chain) ASSERT_EQ(dosl(h, d), 1);
-}
+class DictionaryFileTest : public DictionaryTest {
+ protected:
+  // Opens the commit of an existing dictionary holding `backup`, as leaving
+  // the analyser menu does, and adds `chain` to the working table.
+  void prepare(const Teksty& backup, const std::vector<std::pair<const char*, const char*>>& chain) {
+    writefile(gdzieslow, recs(backup));
+    ASSERT_EQ(changeslow(), 1);
+    for (const auto& [h, d] : chain) ASSERT_EQ(dosl(h, d), 1);
+  }
+};
 
 // The one splitter of a record, for the lookup and the merge alike.
 TEST_F(DictionaryFileTest, RecordSplit) {
@@ -94,7 +95,7 @@ TEST_F(DictionaryFileTest, BinarySearchProbes) {
       {3, "g", 0, {2, 2, 3}},
       {3, "e", 0, {2, 2, 3}},
   };
-  batch = 1;
+  z().wsadowy(true);
   for (const auto& p : przypadki) {
     SCOPED_TRACE(std::to_string(p.s) + " " + p.haslo);
     closestreams();
@@ -135,7 +136,7 @@ TEST_F(DictionaryFileTest, LookupFollowsTheBisection) {
       {{"b x", "c x", "a x"}, "a", 0, ""},  // there, but out of the bisection's way
       {{"b x", "c x", "a x"}, "c", 1, ""},
   };
-  batch = 1;
+  z().wsadowy(true);
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.plik[0] + " / " + p.haslo);
     closestreams();
@@ -155,18 +156,18 @@ TEST_F(DictionaryFileTest, LookupFollowsTheBisection) {
 // of the record that confirms a pair.
 TEST_F(DictionaryFileTest, ConfirmationsWaitInTheTable) {
   writefile(gdzieslow, recs({"kot s1 (x)"}));
-  batch = 1;
+  z().wsadowy(true);
   Capture out;
   slowstart1();
   ASSERT_EQ(dosl("pies", "s2"), 1);
   EXPECT_EQ(wtablicy("pies", "s2"), 1);
   EXPECT_EQ(wtablicy("kot", "s1"), 0);
   char d[kSlowDodatki] = "";
-  EXPECT_EQ(otwartyslownik().jest("pies", "s2", d), 0);
-  EXPECT_EQ(otwartyslownik().jest("kot", "s1", d), 1);
+  EXPECT_EQ(wyszukiwanie().jest("pies", "s2", d), 0);
+  EXPECT_EQ(wyszukiwanie().jest("kot", "s1", d), 1);
   EXPECT_STREQ(d, "(x)");
   std::strcpy(d, "-");
-  EXPECT_EQ(otwartyslownik().jest("kot", "s2", d), 0);
+  EXPECT_EQ(wyszukiwanie().jest("kot", "s2", d), 0);
   EXPECT_STREQ(d, "-");  // left as it was
 }
 
@@ -209,7 +210,7 @@ TEST_F(DictionaryFileTest, MergeWithOneSideEmpty) {
 // A dictionary just created: the first merge writes the table alone.
 TEST_F(DictionaryFileTest, NewDictionaryMergeWritesTheTable) {
   writefile(gdzieslowbak, recs({"stary x"}));  // an unrelated older backup
-  batch = 1;
+  z().wsadowy(true);
   Capture out;
   slowstart();
   EXPECT_EQ(out.text(), "Nowy słownik\n");
@@ -235,7 +236,7 @@ TEST_F(DictionaryFileTest, EveryMergedPairIsFoundLater) {
   };
   std::set<std::pair<std::string, std::string>> wzor;
   std::vector<std::pair<std::string, std::string>> dodane;
-  batch = 1;
+  z().wsadowy(true);
   for (int runda = 0; runda < 6; ++runda) {
     {
       Capture out;
@@ -326,7 +327,7 @@ TEST_F(DictionaryFileTest, CutDictionary) {
                         gdzieslowbak + ": przywróć ją (skopiuj na " + gdzieslow +
                         ") albo usuń; do tego czasu nowe hasła nie będą zapisywane\n";
   const std::string bez = std::string("\nSłownik ") + gdzieslow + " jest ucięty - część hasła na końcu pominięta\n";
-  batch = 1;
+  z().wsadowy(true);
   for (const bool kopia : {true, false}) {
     SCOPED_TRACE(kopia ? "whole backup" : "no backup");
     closestreams();
@@ -386,7 +387,7 @@ TEST_F(DictionaryFileTest, OpeningForTheAnalyser) {
     closestreams();
     std::remove(gdzieslow);
     if (p.rozmiar >= 0) writefile(gdzieslow, std::string(p.rozmiar, 'a'));
-    batch = p.batch;
+    z().wsadowy(p.batch != 0);
     Capture out;
     slowstart1();
     EXPECT_EQ(out.text(), p.ekran) << p.rozmiar << " " << p.batch;
@@ -419,7 +420,7 @@ TEST_F(DictionaryFileTest, OutOfOrderDictionaryIsReported) {
       {"many, sorted", duzo, false},
       {"many, two swapped late", zlamany, true},
   };
-  batch = 1;
+  z().wsadowy(true);
   for (const auto& c : cases) {
     closestreams();
     writefile(gdzieslow, recs(c.records));
@@ -446,7 +447,7 @@ TEST_F(DictionaryFileTest, OpeningForABuildOpensACommit) {
   for (int b : {0, 1}) {
     closestreams();
     writefile(gdzieslow, recs({"ala x", "kot s1"}));
-    batch = b;
+    z().wsadowy(b != 0);
     bezslow = 0;
     ASSERT_EQ(dosl("stale", "x"), 1);
     Capture out;
@@ -490,7 +491,7 @@ TEST_F(DictionaryFileTest, RotationThatCannotMoveTheDictionary) {
   ASSERT_EQ(mkdir(gdzieslowbak, 0700), 0);
   writefile(std::string(gdzieslowbak) + "/x", "x");
   writefile(gdzieslow, recs({"kot s1"}));
-  batch = 1;
+  z().wsadowy(true);
   {
     Capture out;
     slowstart1();
@@ -529,6 +530,7 @@ TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
       {"no descriptor for the dictionary", std::string("\nNie mogę otworzyć słownika ") + gdzieslow + "\n"},
       {"temporary file not created", std::string("\nNie mogę utworzyć słownika ") + gdzieslow + "\n"},
   };
+  Zapis& zapis = z();
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.name);
     int wynik;
@@ -536,8 +538,10 @@ TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
     {
       Capture out;
       if (p.ekran.find("otworzyć") != std::string::npos) {
+        // No member call of the fixture here: the sanitizer's check of its
+        // type needs a descriptor.
         FdLimit one(1);  // the lock file opens, the dictionary does not
-        wynik = changeslow();
+        wynik = zapis.zglos(zapis.zacznij()) ? 1 : 0;
       } else {
         Awaria a(Operacja::otwarcie, 2);  // the lock file opens, the temporary file does not
         wynik = changeslow();
@@ -559,7 +563,7 @@ TEST_F(DictionaryFileTest, CommitThatCannotOpenItsFilesChangesNothing) {
 // empty one.
 TEST_F(DictionaryFileTest, UnopenableDictionaryIsNotRecreated) {
   writefile(gdzieslow, recs({"kot s1"}));
-  batch = 1;
+  z().wsadowy(true);
   bezslow = 0;
   Zapis& zapis = z();
   for (int analizator : {1, 0}) {
@@ -604,7 +608,7 @@ TEST_F(DictionaryFileTest, NameThatIsNoRegularFile) {
       pisarz = open(gdzieslow, O_RDWR | O_NONBLOCK);
       ASSERT_GE(pisarz, 0);
     }
-    batch = 1;
+    z().wsadowy(true);
     {
       Capture out;
       slowstart1();
@@ -641,7 +645,7 @@ TEST_F(DictionaryFileTest, NameThatIsNoRegularFile) {
 TEST_F(DictionaryFileTest, DictionaryThatCannotBeCreated) {
   strcopy((scratch.dir() + "/brak/slow98.kep").c_str(), gdzieslow);
   nowyzapis();
-  batch = 1;
+  z().wsadowy(true);
   const std::string komunikat = std::string("Nowy słownik\n\nNie mogę utworzyć słownika ") + gdzieslow + "\n";
   {
     Capture out;
@@ -666,7 +670,7 @@ TEST_F(DictionaryFileTest, DictionaryThatCannotBeCreated) {
 // nothing and leaves it on disk.
 TEST_F(DictionaryFileTest, NoMergeIntoADictionaryOpenForReading) {
   writefile(gdzieslow, recs({"kot s1"}));
-  batch = 1;
+  z().wsadowy(true);
   Capture out;
   slowstart1();
   ASSERT_EQ(dosl("ala", "x"), 1);
@@ -721,7 +725,7 @@ TEST_F(DictionaryFileTest, FailedMergeLeavesTheDictionary) {
   closestreams();
   std::remove(gdzieslow);
   writefile(gdzieslowbak, recs({"stary x"}));
-  batch = 1;
+  z().wsadowy(true);
   {
     Capture out;
     slowstart();
@@ -746,7 +750,7 @@ TEST_F(DictionaryFileTest, LeftoverOfAKilledCommit) {
   const std::string tmp = scratch.path("slow98.tmp");
   const std::string stary = recs({"ala x", "kot s1"});
   const std::string nowy = recs({"ala x", "kot s1", "kot s2"});
-  batch = 1;
+  z().wsadowy(true);
 
   writefile(gdzieslow, stary);
   writefile(tmp, nowy.substr(0, 60));
@@ -801,7 +805,7 @@ TEST_F(DictionaryFileTest, LeftoverOfAKilledCommit) {
 // found or made empty, but only that very file: one that another process
 // merged into its place meanwhile stays.
 TEST_F(DictionaryFileTest, EmptyDictionaryRemovedOnlyWhenStillTheSame) {
-  batch = 1;
+  z().wsadowy(true);
   {
     Capture out;
     slowstart1();
@@ -863,7 +867,14 @@ TEST_F(DictionaryFileTest, EncodedPairsReadBackAndAreFound) {
     plik.append(r, sizeof r);
   }
   writefile(gdzieslow, plik);
-  ASSERT_EQ(otworzslow(), 1);
+  z().wsadowy(true);
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), "Liczba hasel = " + std::to_string(dobre.size()) + "\n");
+  }
+  ASSERT_TRUE(z().wczytany());
+  ASSERT_EQ(wyszukiwanie().ile(), static_cast<std::int32_t>(dobre.size()));
   for (std::size_t i = 0; i < dobre.size(); ++i) {
     const auto& [h, d] = dobre[i];
     Trzymany t;

@@ -55,10 +55,10 @@ inline std::vector<std::string> texts(const std::string& bytes) {
 // Notices printed as the front end prints them, so that Capture sees them.
 inline void naekran(const std::string& t) { pisz("%s", t.c_str()); }
 
-// A writer over the scratch base directory, the session's one while it
-// lives, with what the front end does around its calls: a failure's
-// message printed, dictionary writing turned off when a build's opening
-// fails.
+// A writer over the scratch base directory, with the lookup dictionary it
+// maps the dictionary into, and what the front end does around its calls:
+// a failure's message printed, dictionary writing turned off when a
+// build's opening fails.
 class DictionaryTest : public ::testing::Test {
  protected:
   DictionaryTest() { nowyzapis(); }
@@ -70,28 +70,32 @@ class DictionaryTest : public ::testing::Test {
   // A fresh writer with the paths as they are now.
   void nowyzapis() {
     zapis_.reset();
-    otwartyslownik().zamknij();
+    slownik_.zamknij();
     plikisonda = nullptr;
     zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, naekran);
+    zapis_->wyszukiwanie(&slownik_);
   }
-  // The session's writer: this one, or the one the shell made since (a
-  // build through the base menu).
-  Zapis& z() {
-    Zapis* b = Zapis::biezacy();
-    return b != nullptr ? *b : *zapis_;
-  }
+  Zapis& z() { return *zapis_; }
   TablicaRobocza& tablica() { return z().tablica(); }
+  // The dictionary the analyses read: slowstart1 maps into it, a commit
+  // closes it and a merge of a full table opens it again.
+  const Slownik& wyszukiwanie() const { return slownik_; }
 
   // An open commit abandoned, the lock and the lookup dictionary given up.
   void closestreams() {
     z().porzuc();
     z().blokada().zwolnij();
-    otwartyslownik().zamknij();
+    slownik_.zamknij();
   }
   void slowstart1() { z().zglos(kep::slowstart1(z())); }
   void slowstart() {
     if (!z().zglos(kep::slowstart(z()))) bezslow = 1;
   }
+  // The writer's steps as the analysis and the build take them: 1 on
+  // success, a failure said as a notice.
+  int dosl(const char* h, const char* d) { return z().zglos(z().dodaj(h, d)) ? 1 : 0; }
+  int wtablicy(const char* h, const char* d) { return z().tablica().zawiera(h, d) ? 1 : 0; }
+  int changeslow() { return z().zglos(z().zacznij()) ? 1 : 0; }
   int flushslow() { return z().zglos(z().zapisz()) ? 1 : 0; }
   void usunpustyslow() { z().zglos(z().usunpusty()); }
 
@@ -106,10 +110,11 @@ class DictionaryTest : public ::testing::Test {
       strcopy("?", dodatki);
       if (z().tablica().zawiera(h.c_str(), d.c_str())) return 1;
     }
-    return otwartyslownik().jest(h.c_str(), d.c_str(), dodatki);
+    return slownik_.jest(h.c_str(), d.c_str(), dodatki);
   }
 
   Scratch scratch;
+  Slownik slownik_;
   std::unique_ptr<Zapis> zapis_;
   char dodatki[kSlowDodatki] = "";
 };

@@ -18,10 +18,9 @@ namespace {
 
 using Pary = std::vector<std::pair<std::string, std::string>>;
 
-// The chain of the session's table read from its first slot, checking prev
+// The chain of a working table read from its first slot, checking prev
 // against next on the way.
-Pary chain() {
-  const TablicaRobocza& t = Zapis::biezacy()->tablica();
+Pary chain(const TablicaRobocza& t) {
   Pary out;
   std::int32_t prev = -1;
   for (std::int32_t e = t.zajete() > 0 ? t.poczatek() : -1; e >= 0; e = t[e].next) {
@@ -40,7 +39,21 @@ std::string word(int i) {
   return w;
 }
 
-using WorkingTableTest = DictionaryTest;
+class WorkingTableTest : public DictionaryTest {
+ protected:
+  // A build's opening over the dictionary {aaa x, zzz x}: its commit open,
+  // and the source line whose example forms the build gives (description s1).
+  Wiersz otworzbudowe() {
+    writefile(gdzieslow, recs({"aaa x", "zzz x"}));
+    z().wsadowy(true);
+    slowstart();
+    EXPECT_TRUE(z().otwarty());
+    EXPECT_EQ(z().rekordy(), 2);
+    Wiersz w{};
+    strcopy("s1", w.desc);
+    return w;
+  }
+};
 
 TEST_F(WorkingTableTest, InsertsInOrderOnceEach) {
   struct Krok {
@@ -60,7 +73,7 @@ TEST_F(WorkingTableTest, InsertsInOrderOnceEach) {
   };
   for (const Krok& k : kroki) {
     EXPECT_EQ(dosl(k.lemma, k.desc), 1) << k.lemma << " " << k.desc;
-    EXPECT_EQ(chain(), k.chain) << k.lemma << " " << k.desc;
+    EXPECT_EQ(chain(tablica()), k.chain) << k.lemma << " " << k.desc;
     EXPECT_EQ(tablica().poczatek(), k.poczatek) << k.lemma << " " << k.desc;
     EXPECT_EQ(tablica().zajete(), k.zajete) << k.lemma << " " << k.desc;
   }
@@ -86,7 +99,7 @@ TEST_F(WorkingTableTest, FilledSlotBytes) {
 
 TEST_F(WorkingTableTest, PolishHeadwordTakesItsAlphabeticalPlace) {
   for (const char* h : {"mama", "lody", "\xb3o\xb6", "lz"}) ASSERT_EQ(dosl(h, "x"), 1);
-  EXPECT_EQ(chain(), (Pary{{"lody", "x"}, {"lz", "x"}, {"\xb3o\xb6", "x"}, {"mama", "x"}}));
+  EXPECT_EQ(chain(tablica()), (Pary{{"lody", "x"}, {"lz", "x"}, {"\xb3o\xb6", "x"}, {"mama", "x"}}));
 }
 
 TEST_F(WorkingTableTest, RefusesPairsThatDoNotFitARecord) {
@@ -131,7 +144,7 @@ TEST_F(WorkingTableTest, DoslownikaDescription) {
     char opis[kOpis];
     opislinii(w, opis);
     EXPECT_STREQ(opis, p.opis) << p.desc;
-    doslownika(w, 1, "", "");  // no example form: no pair
+    doslownika(z(), w, 1, "", "");  // no example form: no pair
   }
   EXPECT_EQ(tablica().zajete(), 0);
 }
@@ -156,8 +169,8 @@ TEST_F(WorkingTableTest, DoslownikaHeadword) {
     Wiersz w{};
     strcopy(p.lemma, w.lemma);
     strcopy(p.desc, w.desc);
-    doslownika(w, p.typ, p.form, "kot");
-    EXPECT_EQ(chain(), p.chain) << p.lemma << " " << p.typ << " " << p.form;
+    doslownika(z(), w, p.typ, p.form, "kot");
+    EXPECT_EQ(chain(tablica()), p.chain) << p.lemma << " " << p.typ << " " << p.form;
   }
 }
 
@@ -165,19 +178,12 @@ TEST_F(WorkingTableTest, DoslownikaHeadword) {
 // at the start, and rotates again so that the build continues on a new,
 // empty dictionary.
 TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
-  writefile(gdzieslow, recs({"aaa x", "zzz x"}));
-  bezslow = 0;
-  batch = 1;
-  slowstart();
-  ASSERT_EQ(z().rekordy(), 2);
-  Wiersz w{};
-  strcopy("s1", w.desc);
-  for (int i = 0; i < kTablica - 1; ++i) doslownika(w, 1, word(i).c_str(), "");
+  const Wiersz w = otworzbudowe();
+  for (int i = 0; i < kTablica - 1; ++i) ASSERT_TRUE(doslownika(z(), w, 1, word(i).c_str(), "")) << i;
   EXPECT_EQ(tablica().zajete(), kTablica - 1);
   EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
-  doslownika(w, 1, word(kTablica - 1).c_str(), "");
+  EXPECT_TRUE(doslownika(z(), w, 1, word(kTablica - 1).c_str(), ""));  // writing stays on
   EXPECT_EQ(tablica().zajete(), 0);
-  EXPECT_EQ(bezslow, 0);
   EXPECT_TRUE(z().otwarty());  // the next commit, over the merged dictionary
   EXPECT_EQ(bak(), recs({"aaa x", "zzz x"}));
   const std::vector<std::string> merged = texts(dict());
@@ -187,7 +193,7 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
   EXPECT_EQ(merged[1], word(0) + " s1");
   EXPECT_EQ(merged.back(), "zzz x");
 
-  doslownika(w, 1, "ab", "");
+  EXPECT_TRUE(doslownika(z(), w, 1, "ab", ""));
   ASSERT_EQ(flushslow(), 1);
   const std::vector<std::string> end = texts(dict());
   ASSERT_EQ(end.size(), static_cast<std::size_t>(kTablica + 3));
@@ -198,26 +204,44 @@ TEST_F(WorkingTableTest, FullTableDuringBuildMergesAndRotates) {
 // A merge of the full table that cannot be written leaves the dictionary as
 // it was and the build goes on from it; only that table's pairs are lost.
 TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
-  writefile(gdzieslow, recs({"aaa x", "zzz x"}));
-  bezslow = 0;
-  batch = 1;
-  slowstart();
-  Wiersz w{};
-  strcopy("s1", w.desc);
+  const Wiersz w = otworzbudowe();
   Capture out;
   {
     Awaria a(Operacja::zapis, 1);
-    for (int i = 0; i < kTablica; ++i) doslownika(w, 1, word(i).c_str(), "");
+    // The merge fails, the rotation after it does not: writing stays on.
+    for (int i = 0; i < kTablica; ++i) ASSERT_TRUE(doslownika(z(), w, 1, word(i).c_str(), "")) << i;
   }
   EXPECT_EQ(out.text(),
             std::string("\nBłąd zapisu słownika ") + gdzieslow + " - nowe hasła pominięte, słownik bez zmian\n");
   EXPECT_EQ(tablica().zajete(), 0);
-  EXPECT_EQ(bezslow, 0);
+  EXPECT_TRUE(z().otwarty());
   EXPECT_FALSE(exists(gdzieslowbak));
   EXPECT_EQ(dict(), recs({"aaa x", "zzz x"}));
-  doslownika(w, 1, "ab", "");
+  EXPECT_TRUE(doslownika(z(), w, 1, "ab", ""));
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(dict(), recs({"aaa x", "ab s1", "zzz x"}));
+}
+
+// A rotation that fails after the merge of the full table ends dictionary
+// writing for the rest of the build: doslownika says so, the merged pairs
+// stay, and no commit is left open.
+TEST_F(WorkingTableTest, FullTableRotationThatFailsDuringBuild) {
+  const Wiersz w = otworzbudowe();
+  for (int i = 0; i < kTablica - 1; ++i) ASSERT_TRUE(doslownika(z(), w, 1, word(i).c_str(), "")) << i;
+  Capture out;
+  bool dalej;
+  {
+    Awaria a(Operacja::otwarcie, 2);  // the lock file opens, the next commit's temporary file does not
+    dalej = doslownika(z(), w, 1, word(kTablica - 1).c_str(), "");
+  }
+  EXPECT_FALSE(dalej);
+  EXPECT_EQ(out.text(), std::string("\nNie mogę utworzyć słownika ") + gdzieslow + "\n");
+  EXPECT_FALSE(z().otwarty());
+  EXPECT_FALSE(z().blokada().mam());
+  EXPECT_FALSE(exists(scratch.path("slow98.tmp")));
+  EXPECT_EQ(tablica().zajete(), 0);
+  EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 2));
+  EXPECT_EQ(bak(), recs({"aaa x", "zzz x"}));
 }
 
 // Confirmations in the analyser never write past the table: the 2049th
@@ -225,7 +249,7 @@ TEST_F(WorkingTableTest, FullTableMergeThatFailsDuringBuild) {
 // findable.
 TEST_F(WorkingTableTest, ConfirmationIntoFullTableMergesEarly) {
   writefile(gdzieslow, recs({"aaa x"}));
-  batch = 1;
+  z().wsadowy(true);
   {
     Capture out;
     slowstart1();
@@ -237,7 +261,7 @@ TEST_F(WorkingTableTest, ConfirmationIntoFullTableMergesEarly) {
   EXPECT_EQ(tablica().zajete(), 1);
   EXPECT_EQ(texts(bak()), std::vector<std::string>{"aaa x"});
   EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 1));
-  EXPECT_EQ(otwartyslownik().ile(), kTablica + 1);
+  EXPECT_EQ(wyszukiwanie().ile(), kTablica + 1);
   EXPECT_FALSE(z().nowy());
   EXPECT_EQ(lookup("aaa", "x"), 1);
   for (int i = 0; i <= kTablica; ++i) EXPECT_EQ(lookup(word(i), "s1"), 1) << i;
@@ -247,6 +271,31 @@ TEST_F(WorkingTableTest, ConfirmationIntoFullTableMergesEarly) {
   ASSERT_EQ(changeslow(), 1);
   ASSERT_EQ(flushslow(), 1);
   EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 2));
+}
+
+// A writer given no lookup dictionary (the session's before the analyser
+// opens a base) maps none: the opening only counts, and the early merge of
+// a full table reopens nothing; the pairs are all merged.
+TEST_F(WorkingTableTest, WriterWithoutALookupDictionary) {
+  writefile(gdzieslow, recs({"aaa x"}));
+  z().wyszukiwanie(nullptr);
+  z().wsadowy(true);
+  {
+    Capture out;
+    slowstart1();
+    EXPECT_EQ(out.text(), "Liczba hasel = 1\n");
+  }
+  EXPECT_TRUE(z().wczytany());
+  EXPECT_EQ(z().rekordy(), 1);
+  EXPECT_EQ(wyszukiwanie().ile(), 0);
+  for (int i = 0; i <= kTablica; ++i) ASSERT_EQ(dosl(word(i).c_str(), "s1"), 1) << i;
+  EXPECT_EQ(tablica().zajete(), 1);
+  EXPECT_EQ(wyszukiwanie().ile(), 0);
+  EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 1));
+  ASSERT_EQ(changeslow(), 1);
+  ASSERT_EQ(flushslow(), 1);
+  EXPECT_EQ(texts(dict()).size(), static_cast<std::size_t>(kTablica + 2));
+  EXPECT_EQ(texts(bak()).size(), static_cast<std::size_t>(kTablica + 1));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/engine.h"
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
 #include "analysis/special_endings.h"
@@ -27,6 +29,7 @@
 #include "dictionary/dictionary_file.h"
 #include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
+#include "shell/session.h"
 #include "tests/support/scratch.h"
 
 namespace kep::test {
@@ -123,16 +126,10 @@ class ImporterTest : public ::testing::Test {
  protected:
   ~ImporterTest() override { zamknij(); }
 
-  // Closes what an analysis opened, so that the next build and opening
-  // start afresh.
+  // Closes the base opened for analysis, so that the next build and
+  // opening start afresh.
   void zamknij() {
-    if (Bazafil == 1 && Bazafile != nullptr) std::fclose(Bazafile);
-    Bazafile = nullptr;
-    Bazafil = 0;
-    if (hashfil == 1 && hashfile != nullptr) std::fclose(hashfile);
-    hashfile = nullptr;
-    hashfil = 0;
-    otwartyslownik().zamknij();
+    silnik.reset();
     Infi = 0;
   }
 
@@ -153,13 +150,14 @@ class ImporterTest : public ::testing::Test {
     std::fclose(f);
     {
       Capture out;
-      budujbaze();
+      Sesja sesja;
+      budujbaze(sesja);
       komunikaty = out.text();
     }
     legenda();
-    Capture out;
-    ASSERT_EQ(inizbiory(), 1);
-    ASSERT_EQ(otworzslow(), 1);
+    const Status st = Silnik::otworz(katbaza, silnik);
+    ASSERT_TRUE(st.ok()) << st.latin2_message();
+    ASSERT_EQ(silnik->slownik().ile(), r.pary);  // the importer's dictionary, opened for lookups
   }
 
   void legenda() {
@@ -173,7 +171,7 @@ class ImporterTest : public ::testing::Test {
 
   // The interpretations of one word, as the file analysis collects them.
   Pary interpretacje(const std::string& slowo) {
-    Analiza a(otwartabaza(), otwartyslownik());
+    Analiza a(silnik->baza(), silnik->slownik());
     kandydaci(a, slowo.c_str());
     kep::slowo(a);
     Pary p;
@@ -215,6 +213,7 @@ class ImporterTest : public ::testing::Test {
   }
 
   Scratch s;
+  std::unique_ptr<Silnik> silnik;  // the base built, opened for analysis
   imp::Raport r;
   std::string komunikaty;
   std::map<std::string, std::string> tag;  // gram -> tag
@@ -299,7 +298,7 @@ TEST_F(ImporterTest, BaseSourceAndDictionaryKeepTheProgramsLimits) {
   importuj(plik(lexicon()));
   const auto linie = zrodlo();
   ASSERT_EQ(static_cast<long>(linie.size()), r.rekordy);
-  EXPECT_EQ(ilerekordow(), r.rekordy);  // the build took every line
+  EXPECT_EQ(silnik->baza().ile(), r.rekordy);  // the build took every line
   std::set<std::string> zamkniete;
   std::string poprzedni;
   for (const auto& l : linie) {
@@ -445,7 +444,7 @@ TEST_F(ImporterTest, DictionaryPairsTheSearchCannotReachAreLeftOut) {
   EXPECT_EQ(pary[1].first, latin(u8(u8"gaduła")));
   for (const auto& [h, k] : pary) {
     char dodatki[kSlowDodatki] = "";
-    EXPECT_EQ(otwartyslownik().jest(h.c_str(), k.c_str(), dodatki), 1) << h;
+    EXPECT_EQ(silnik->slownik().jest(h.c_str(), k.c_str(), dodatki), 1) << h;
   }
   EXPECT_EQ(interpretacje(latin(u8(u8"gaduła"))), Pary({{latin(u8(u8"gaduła")), "subst:sg:nom:f"}}));
   EXPECT_EQ(interpretacje("gadugadu"), Pary());
