@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/resident_dictionary.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/working_table.h"

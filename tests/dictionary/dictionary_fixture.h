@@ -20,7 +20,7 @@
 #include "common/console.h"
 #include "common/fileops.h"
 #include "common/lock.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/resident_dictionary.h"

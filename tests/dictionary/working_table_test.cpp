@@ -8,7 +8,7 @@
 
 #include "base/builder.h"
 #include "base/source_reader.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
 #include "tests/dictionary/dictionary_fixture.h"

@@ -23,7 +23,7 @@
 #include "dictionary/resident_dictionary.h"
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
-#include "common/state.h"
+#include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"
