@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stare = pary(stalabaza().slownik);
   }
   zapisz(wbazie("baza.x"), data + 1, size - 1);
-  bezslow = pisanie ? 0 : 1;
   {
     Sesja sesja;
+    sesja.bezslow = pisanie ? 0 : 1;
     budujbaze(sesja);
   }
   sprzatnij();

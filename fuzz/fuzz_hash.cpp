@@ -69,11 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!caly) blad("an index the reader refuses was taken");
   if (silnik == nullptr || silnik->baza().ile() != nrec) blad("the base opened is not the record file");
-  Infi = 1;
-  for (int tryb = 0; tryb < 2; ++tryb) {
-    sspec = 1 - tryb;
-    for (const std::string& w : slowa()) analizujslowo(silnik->baza(), silnik->slownik(), w, tryb);
-  }
+  for (int tryb = 0; tryb < 2; ++tryb)
+    for (const std::string& w : slowa()) analizujslowo(silnik->baza(), silnik->slownik(), w, tryb, 1 - tryb);
   sprzatnij();
   return 0;
 }

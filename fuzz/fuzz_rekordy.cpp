@@ -73,10 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Every interpretation collected, and a few words only: one walk of the
   // fixed base's records per key shape, so that each input runs fast.
-  Infi = 1;
-  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(b, slownik(), w, 0);
-  sspec = 1;
-  analizujslowo(b, slownik(), "kotaliby", 0);
+  for (const char* w : {"kota", "kotka", "najkota", "oko", "ale", "byłem"}) analizujslowo(b, slownik(), w, 0, 0);
+  analizujslowo(b, slownik(), "kotaliby", 0, 1);
   sprzatnij();
   return 0;
 }

@@ -122,9 +122,6 @@ std::string wczytajplik(const std::string& path) {
 void usun(const std::string& path) { std::remove(path.c_str()); }
 
 void sprzatnij() {
-  zamknijwyniki();
-  zamknij(Infile);
-  Infi = 0;
   if (klawiatura == klaw) klawiatura = stdin;
   zamknij(klaw);
 }
@@ -140,9 +137,7 @@ void swiezo(const std::uint8_t* klawisze, std::size_t n) {
   klaw = klawbajty.empty() ? std::fopen("/dev/null", "r") : fmemopen(klawbajty.data(), klawbajty.size(), "r");
   klawiatura = klaw;
 
-  // What a fresh process holds: zeros, then the starting values.
-  std::memset(INFORM, 0, sizeof INFORM);
-  Infi = 0;
+  // What a fresh process holds: the starting values.
   sygnal = 0;
   poczatek();
   if (!ustawsciezki((katalog() + "BAZA/").c_str())) blad("paths do not fit");
@@ -156,9 +151,9 @@ const Baza& stalabaza() {
     usun(wbazie("slow98.kep"));
     usun(wbazie("slownik.bak"));
     zapisz(wbazie("baza.x"), w.zrodlo);
-    bezslow = 0;
     {
       Sesja sesja;
+      sesja.bezslow = 0;
       budujbaze(sesja);
     }
     sprzatnij();
@@ -185,15 +180,15 @@ const std::vector<std::string>& slowa() {
   return v;
 }
 
-void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::string& word, int slowonly) {
-  std::memset(INFORM, 0, sizeof INFORM);
-  std::memcpy(INFORM, word.data(), word.size() < sizeof INFORM - 1 ? word.size() : sizeof INFORM - 1);
+void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::string& word, int slowonly, int sspec) {
+  char slowo[kForma] = {};
+  std::memcpy(slowo, word.data(), word.size() < sizeof slowo - 1 ? word.size() : sizeof slowo - 1);
   Analiza a(baza, slownik);
   a.sspec = sspec;
   a.slowonly = slowonly;
-  a.infi = Infi;
-  a.bezslow = bezslow;
-  kandydaci(a, INFORM);
+  a.infi = 1;
+  a.bezslow = 1;
+  kandydaci(a, slowo);
   if (a.jestform < 1 || a.jestform > kFormy) blad("formy overrun: " + std::to_string(a.jestform));
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
     std::memcpy(a.FORM, a.formy[a.ktora].form, sizeof a.FORM);

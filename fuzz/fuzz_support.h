@@ -61,7 +61,7 @@ const std::vector<std::string>& slowa();
 // "naj" rule, every candidate), with no dialogue, collecting confirmed
 // interpretations only or all (slowonly), and checks that wynik holds no
 // more than its entries and every text of an entry ends inside its field.
-void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::string& word, int slowonly);
+void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::string& word, int slowonly, int sspec);
 
 // When the environment names a directory in KEP99_FUZZ_ZIARNA, writes the
 // given seed inputs into it (name, bytes): the fuzz script seeds each

@@ -42,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   usun(katalog() + "brak$$$.kep");
 
   Sygnaly sygnaly;
-  batch = 1;
   Sesja sesja;
+  sesja.batch = 1;
   sesja.plikwsadowy = "dane.kep";
   // The base and the dictionary opened as the analyser menu opens them.
   if (!sesja.otworzbaze().ok()) blad("the fixed base does not open");
   slowstart1(sesja.zapis());
-  sspec = opcje & 1;
-  tylkowlasne = opcje & 2 ? 0 : 1;
-  filtrowac = (opcje >> 2) & 1;
+  sesja.sspec = opcje & 1;
+  sesja.tylkowlasne = opcje & 2 ? 0 : 1;
+  sesja.filtrowac = (opcje >> 2) & 1;
   analizapliku(sesja);
   sesja.zamknijbaze();
   sprzatnij();

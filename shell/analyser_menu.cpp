@@ -29,8 +29,7 @@ const char* slowo(int wlaczone) { return wlaczone ? "on" : "off"; }
 
 // A note beginning with one of these marks a proper name or an abbreviation,
 // which is not analysed.
-int pomijany() { return wybor("/=+$", nawias[0]); }
-
+int pomijany(const Sesja& s) { return wybor("/=+$", s.nawias[0]); }
 
 void slowowy(const Analiza& a, int i) {
   const Interpretacja& w = a.wynik[i];
@@ -55,7 +54,7 @@ void kandydat(Sesja& s, Analiza& a, int slowonly) {
 void wyjdz(Sesja& s) {
   Zapis& zapis = s.zapis();
   if (zapis.zmieniony()) {
-    if (!batch) pisz(" - moment ... \n");
+    if (!s.batch) pisz(" - moment ... \n");
     const Status st = zapis.zacznij();
     if (powiedz(st)) {
       powiedz(zapis.zapisz());
@@ -68,28 +67,28 @@ void wyjdz(Sesja& s) {
   }
   s.DAL = 0;
   s.zamknijbaze();
-  bezslow = 1;
-  tylkowlasne = 1;
+  s.bezslow = 1;
+  s.tylkowlasne = 1;
 }
 
-void komendak() {
-  if (!otworzwyniki("w")) return;
+void komendak(Sesja& s) {
+  if (!otworzwyniki(s, "w")) return;
   pisz(":");
-  gs(INFORM, nawias, klawiatura, nullptr, wynfile);
+  gs(s.INFORM, s.nawias, klawiatura, nullptr, s.wynfile);
   pisz("\n");
-  zamknijwyniki();
+  zamknijwyniki(s);
 }
 
 void komendaa(Sesja& s) {
-  if (!otworzwyniki("a")) return;
-  if (pomijany()) {
-    piszpustyblok();
+  if (!otworzwyniki(s, "a")) return;
+  if (pomijany(s)) {
+    piszpustyblok(s.wynfile);
     pisz("\npomijam im. wl. lun skr.\n");
-    zamknijwyniki();
+    zamknijwyniki(s);
     return;
   }
   Analiza& a = s.analiza();
-  kandydaci(a, INFORM);
+  kandydaci(a, s.INFORM);
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {
     strcopy(a.formy[a.ktora].form, a.FORM);
     if (a.FORM[0] == '\0') {
@@ -100,16 +99,16 @@ void komendaa(Sesja& s) {
   }
   if (a.ilewyn > 0) {
     pisz("\n %d interpret. formy: %s", a.ilewyn, a.formy[0].form);
-    piszblok(a);
+    piszblok(s, a);
     for (int i = 0; i < a.ilewyn; ++i)
-      if (filtruj(a, i, filtrowac, nawias)) slowowy(a, i);
+      if (filtruj(a, i, s.filtrowac, s.nawias)) slowowy(a, i);
   } else {
-    std::fprintf(brakfile, "%s\n", a.formy[0].form);
+    std::fprintf(s.brakfile, "%s\n", a.formy[0].form);
     pisz(" ? \n");
-    piszpustyblok();
+    piszpustyblok(s.wynfile);
   }
-  zamknijwyniki();
-  if (tylkowlasne == 1) return;
+  zamknijwyniki(s);
+  if (s.tylkowlasne == 1) return;
 
   pisz("\nPropozycje:  y - to, CR - szukaj dalej\n");
   a.ilewyn = 0;
@@ -149,23 +148,23 @@ static std::FILE* otworzwyniklock(const char* mode, int* zajety) {
   return f;
 }
 
-int otworzwyniki(const char* mode) {
+int otworzwyniki(Sesja& s, const char* mode) {
   int zajety;
-  wynfile = otworzwyniklock(mode, &zajety);
+  s.wynfile = otworzwyniklock(mode, &zajety);
   if (zajety) return 0;
-  brakfile = otworzwynik("brak$$$.kep", mode);
-  if (wynfile != nullptr && brakfile != nullptr) return 1;
-  pisz("\nnie moge otworzyc zbioru %s do pisania\n", wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
-  zamknijwyniki();
+  s.brakfile = otworzwynik("brak$$$.kep", mode);
+  if (s.wynfile != nullptr && s.brakfile != nullptr) return 1;
+  pisz("\nnie moge otworzyc zbioru %s do pisania\n", s.wynfile == nullptr ? "wyniki.kep" : "brak$$$.kep");
+  zamknijwyniki(s);
   return 0;
 }
 
-int zamknijwyniki() {
+int zamknijwyniki(Sesja& s) {
   int ok = 1;
   const struct {
     std::FILE** f;
     const char* name;
-  } pliki[] = {{&wynfile, "wyniki.kep"}, {&brakfile, "brak$$$.kep"}};
+  } pliki[] = {{&s.wynfile, "wyniki.kep"}, {&s.brakfile, "brak$$$.kep"}};
   for (const auto& p : pliki) {
     if (*p.f == nullptr) continue;
     const bool blad = std::ferror(*p.f) != 0;
@@ -178,19 +177,19 @@ int zamknijwyniki() {
   return ok;
 }
 
-void printm3() {
+void printm3(const Sesja& s) {
   pisz("   ? - niniejsza lista");
   pisz("\n   k - wczytanie formy z klawiatury");
   pisz("\n   a - analiza wczytanej ostatnio formy");
   pisz("\n   f - analiza tekstu czytanego ze zbioru");
   pisz("\n   p - proponowanie interpretacji: ");
-  pisz("%s", slowo(tylkowlasne == 0));
+  pisz("%s", slowo(s.tylkowlasne == 0));
   pisz("\n   b - przełącznik pisania do słownika: ");
-  pisz("%s", slowo(bezslow == 0));
+  pisz("%s", slowo(s.bezslow == 0));
   pisz("\n   s - przełącznik wierszy specjalnych: ");
-  pisz("%s", slowo(sspec == 1));
+  pisz("%s", slowo(s.sspec == 1));
   pisz("\n   z - przełącznik filtracji: ");
-  pisz("%s", slowo(filtrowac == 1));
+  pisz("%s", slowo(s.filtrowac == 1));
   pisz("\n   / - koniec analizy\n");
 }
 
@@ -201,7 +200,7 @@ int stripnewlines(char* buf) {
   return 1;
 }
 
-void blok(const Analiza& a, std::string& out, const char* note) {
+void blok(const Analiza& a, std::string& out, int filtrowac, const char* note) {
   out += "%\n{";
   char wpis[160];
   for (int i = 0; i < a.ilewyn; ++i) {
@@ -215,29 +214,29 @@ void blok(const Analiza& a, std::string& out, const char* note) {
   out += "}%\n";
 }
 
-void piszblok(const Analiza& a) {
+void piszblok(const Sesja& s, const Analiza& a) {
   std::string out;
-  blok(a, out);
-  std::fwrite(out.data(), 1, out.size(), wynfile);
+  blok(a, out, s.filtrowac, s.nawias);
+  std::fwrite(out.data(), 1, out.size(), s.wynfile);
 }
 
 void piszpustyblok(std::FILE* f) { std::fprintf(f, "%c\n{ }%c\n", '%', '%'); }
 
 const Menu& tablicaanalizy() {
   static constexpr Komenda kKomendy[] = {
-      {'?', [](Sesja&) { printm3(); }},
-      {'k', [](Sesja&) { komendak(); }},
+      {'?', [](Sesja& s) { printm3(s); }},
+      {'k', komendak},
       {'a', [](Sesja& s) { komendaa(s); }},
       {'f', [](Sesja& s) { analizapliku(s); }},
-      {'p', przelacz<&tylkowlasne, printm3>},
+      {'p', przelacz<&Sesja::tylkowlasne, printm3>},
       {'b',
-       [](Sesja&) {
-         bezslow = !bezslow;
-         if (bezslow == 0 && tylkowlasne == 1) tylkowlasne = 0;
-         printm3();
+       [](Sesja& s) {
+         s.bezslow = !s.bezslow;
+         if (s.bezslow == 0 && s.tylkowlasne == 1) s.tylkowlasne = 0;
+         printm3(s);
        }},
-      {'s', przelacz<&sspec, printm3>},
-      {'z', przelacz<&filtrowac, printm3>},
+      {'s', przelacz<&Sesja::sspec, printm3>},
+      {'z', przelacz<&Sesja::filtrowac, printm3>},
       {'/', wyjdz},
   };
   static constexpr Menu kMenu{"KEP99 analiza> ", kKomendy, 'f', &Sesja::DAL, &Sesja::mcakey};
@@ -245,13 +244,13 @@ const Menu& tablicaanalizy() {
 }
 
 void menuanalizy(Sesja& s) {
-  if (!batch) printm3();
+  if (!s.batch) printm3(s);
   s.zapis().zmieniony(false);
   s.DAL = powiedz(s.otworzbaze()) ? 1 : 0;
   powiedz(slowstart1(s.zapis()));
   if (s.DAL == 0) {
     s.zamknijbaze();
-    if (batch) {
+    if (s.batch) {
       // A batch run whose base cannot be used has failed.
       s.batchpom = 1;
       zakoncz();

@@ -54,13 +54,13 @@ long raport(const Opis& o) {
 
 }  // namespace
 
-void printm2() {
+void printm2(const Sesja& s) {
   pisz("   ? - niniejsza lista");
   pisz("\n   i - wypisanie inf. o bazie");
   pisz("\n   s - wypisanie inf. o wierszach spec.");
   pisz("\n   d - zapisanie bazy");
   pisz("\n   b - przełącznik pisania do słownika: ");
-  pisz("%s", bezslow == 1 ? "off" : "on");
+  pisz("%s", s.bezslow == 1 ? "off" : "on");
   pisz("\n   / - koniec obsługi bazy\n");
 }
 
@@ -101,15 +101,15 @@ bool buduj(Sesja& sesja, Budowa& b) {
     return false;
   }
   pisz("pisanie do zbioru      : %s\n", gdziebaza);
-  if (bezslow == 0 && !powiedz(slowstart(zapis))) bezslow = 1;
-  if (bezslow == 0) b.slownik(&zapis);
+  if (sesja.bezslow == 0 && !powiedz(slowstart(zapis))) sesja.bezslow = 1;
+  if (sesja.bezslow == 0) b.slownik(&zapis);
 
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
   // held and every pair merged so far; the program ends after that.
   powiedz(b.czytaj());
   // A rotation that failed on the way turned dictionary writing off.
-  if (b.slownik() == nullptr) bezslow = 1;
+  if (b.slownik() == nullptr) sesja.bezslow = 1;
   powiedz(b.przemianuj());
   s = b.otworzhash(gdziehash);
   if (!s) {
@@ -118,7 +118,7 @@ bool buduj(Sesja& sesja, Budowa& b) {
     pisz("tablica hash w zbiorze : %s\n", gdziehash);
     powiedz(b.zapiszhash());
   }
-  if (bezslow == 0) powiedz(zapis.zapisz());
+  if (sesja.bezslow == 0) powiedz(zapis.zapisz());
   sesja.zamknijbaze();
   return true;
 }
@@ -152,7 +152,7 @@ void budujbaze(Sesja& sesja) {
 
 const Menu& tablicabazy() {
   static constexpr Komenda kKomendy[] = {
-      {'?', [](Sesja&) { printm2(); }},
+      {'?', [](Sesja& s) { printm2(s); }},
       {'i', [](Sesja&) { infobaza(); }},
       {'s',
        [](Sesja&) {
@@ -160,10 +160,10 @@ const Menu& tablicabazy() {
          piszspec();
        }},
       {'d', [](Sesja& s) { budujbaze(s); }},
-      {'b', przelacz<&bezslow, printm2>},
+      {'b', przelacz<&Sesja::bezslow, printm2>},
       {'/',
        [](Sesja& s) {
-         bezslow = 1;
+         s.bezslow = 1;
          s.DAL = 0;
        }},
   };
@@ -172,7 +172,7 @@ const Menu& tablicabazy() {
 }
 
 void menubazy(Sesja& s) {
-  printm2();
+  printm2(s);
   s.DAL = 1;
   obsluzmenu(s, tablicabazy());
 }

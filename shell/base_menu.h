@@ -8,7 +8,7 @@ namespace kep {
 struct Menu;
 struct Sesja;
 
-void printm2();
+void printm2(const Sesja& s);
 // The report of "i".
 void infobaza();
 // The special endings, listed with three pauses for ENTER (the menu's "s").

@@ -31,7 +31,7 @@ namespace {
 // The name of the text: from the command line in batch mode, else typed at
 // the prompt; "dane.kep" when none is given.
 void nazwa(Sesja& s) {
-  if (batch) {
+  if (s.batch) {
     strcopy(s.plikwsadowy != nullptr ? s.plikwsadowy : "dane.kep", s.filename);
     return;
   }
@@ -49,17 +49,17 @@ struct Wynikslowa {
   long minusy = 0;
 };
 
-void analizujslowo(Analiza& a, const char* inform, const char* note, Wynikslowa& w) {
+void analizujslowo(Analiza& a, int filtrowac, const char* inform, const char* note, Wynikslowa& w) {
   a.minusy = 0;
   kandydaci(a, inform);
   slowo(a);
   w.blok.clear();
-  if (a.ilewyn > 0) blok(a, w.blok, note);
+  if (a.ilewyn > 0) blok(a, w.blok, filtrowac, note);
   w.minusy = a.minusy;
 }
 
 // 1 when the word's block cannot depend on its note, so that it can be kept.
-bool stalyblok(const char* note) { return filtrowac == 0 || note[0] != '1'; }
+bool stalyblok(int filtrowac, const char* note) { return filtrowac == 0 || note[0] != '1'; }
 
 // The word (inform, note) into the results files (the results file wyn):
 // its block from the memo, else the one that policz() gives; counted in the
@@ -74,7 +74,7 @@ void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note,
   }
   if (inform[0] == '\0') return;
   ++s.ileform;
-  const bool stala = stalyblok(note);
+  const bool stala = stalyblok(s.filtrowac, note);
   std::string_view gotowy;
   const Wynikslowa* w = nullptr;
   if (!(stala && s.bloki.znajdz(inform, gotowy))) {
@@ -83,7 +83,7 @@ void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note,
     gotowy = w->blok;
   }
   if (gotowy.empty()) {
-    std::fprintf(brakfile, "%s\n", inform);
+    std::fprintf(s.brakfile, "%s\n", inform);
     ++s.ilezlych;
     piszpustyblok(wyn);
   } else {
@@ -115,7 +115,7 @@ constexpr int kSlowaPartii = 1024;
 // A word is given to the threads the first time it is met: the next time
 // the memo of the blocks already holds it, as it is written in the order of
 // the text (unless the memo was full; then it is analysed as it is written).
-bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
+bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
   if (koniec) return false;
   char* bufor = nullptr;
   std::size_t dl = 0;
@@ -129,7 +129,7 @@ bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
   std::string_view v;
   while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
     Slowo s;
-    const int r = gs(s.inform, s.nawias, Infile, nullptr, echo);
+    const int r = gs(s.inform, s.nawias, sesja.Infile, nullptr, echo);
     if (sprawdzsygnal()) {
       koniec = przerwany = true;
       break;
@@ -137,8 +137,9 @@ bool czytajpartie(Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
     std::fflush(echo);
     s.echo = dl;
     if (!wybor("/=+$", s.nawias[0]) && s.inform[0] != '\0') {
-      s.policz = !stalyblok(s.nawias) || !widziane.znajdz(s.inform, v);
-      if (s.policz && stalyblok(s.nawias)) widziane.zapisz(s.inform, "");
+      const bool stala = stalyblok(sesja.filtrowac, s.nawias);
+      s.policz = !stala || !widziane.znajdz(s.inform, v);
+      if (s.policz && stala) widziane.zapisz(s.inform, "");
     }
     p.slowa.push_back(std::move(s));
     if (r == -1) {
@@ -156,11 +157,11 @@ void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
   std::size_t b = 0;
   Wynikslowa w;
   for (Slowo& s : p.slowa) {
-    std::fwrite(p.echo.data() + b, 1, s.echo - b, wynfile);
+    std::fwrite(p.echo.data() + b, 1, s.echo - b, sesja.wynfile);
     b = s.echo;
-    zapiszslowo(sesja, wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
+    zapiszslowo(sesja, sesja.wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
       if (s.policz) return s.w;
-      analizujslowo(tutaj, s.inform, s.nawias, w);
+      analizujslowo(tutaj, sesja.filtrowac, s.inform, s.nawias, w);
       return w;
     });
     kropka();
@@ -173,14 +174,15 @@ void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
 void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
   std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, wzor);
   for (Analiza& x : a) x.rozmowa = nullptr;  // the "-" marks are counted, written here in order
-  Potok<Partia> potok(watki, [&a](int w, Partia& p) {
+  const int filtrowac = sesja.filtrowac;
+  Potok<Partia> potok(watki, [&a, filtrowac](int w, Partia& p) {
     for (Slowo& s : p.slowa)
-      if (s.policz) analizujslowo(a[static_cast<std::size_t>(w)], s.inform, s.nawias, s.w);
+      if (s.policz) analizujslowo(a[static_cast<std::size_t>(w)], filtrowac, s.inform, s.nawias, s.w);
   });
   const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
   Memo widziane;
   bool koniec = false, przerwany = false;
-  for (Partia p; czytajpartie(p, widziane, koniec, przerwany);) {
+  for (Partia p; czytajpartie(sesja, p, widziane, koniec, przerwany);) {
     for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
       potok.wez(gotowa);
       zapiszpartie(sesja, gotowa, a.back());
@@ -196,12 +198,12 @@ void pojedynczo(Sesja& s, Analiza& a) {
   Wynikslowa w;
   int koniec;
   do {
-    koniec = gs(INFORM, nawias, Infile, nullptr, wynfile);
+    koniec = gs(s.INFORM, s.nawias, s.Infile, nullptr, s.wynfile);
     // A terminating signal met while reading ends the run at once, the word
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;
-    zapiszslowo(s, wynfile, INFORM, nawias, [&]() -> const Wynikslowa& {
-      analizujslowo(a, INFORM, nawias, w);
+    zapiszslowo(s, s.wynfile, s.INFORM, s.nawias, [&]() -> const Wynikslowa& {
+      analizujslowo(a, s.filtrowac, s.INFORM, s.nawias, w);
       return w;
     });
     kropka();
@@ -231,8 +233,8 @@ void czasstop(Sesja& s, const char* tytul) {
 namespace {
 
 // A failure that ends a batch run; interactively the command just ends.
-int niepowodzenie() {
-  if (!batch) return 0;
+int niepowodzenie(const Sesja& s) {
+  if (!s.batch) return 0;
   zakoncz();
   return -1;
 }
@@ -246,35 +248,35 @@ bool katalog(std::FILE* f) {
 }  // namespace
 
 int analizapliku(Sesja& s) {
-  if (batch && s.plikwsadowy != nullptr && dlugosc(s.plikwsadowy, kNazwaWsad) >= static_cast<std::size_t>(kNazwaWsad)) {
+  if (s.batch && s.plikwsadowy != nullptr && dlugosc(s.plikwsadowy, kNazwaWsad) >= static_cast<std::size_t>(kNazwaWsad)) {
     pisz("\nZa długa nazwa pliku z tekstem.\n");
-    return niepowodzenie();
+    return niepowodzenie(s);
   }
   nazwa(s);
   if (koniecpracy) return -1;
-  Infile = std::fopen(s.filename, "r");
-  if (Infile != nullptr && katalog(Infile)) {
-    std::fclose(Infile);
-    Infile = nullptr;
+  s.Infile = std::fopen(s.filename, "r");
+  if (s.Infile != nullptr && katalog(s.Infile)) {
+    std::fclose(s.Infile);
+    s.Infile = nullptr;
   }
-  if (Infile == nullptr) {
+  if (s.Infile == nullptr) {
     pisz("\nBrak zbioru: %s \n", s.filename);
-    return niepowodzenie();
+    return niepowodzenie(s);
   }
-  Infi = 1;
-  bool dalej = otworzwyniki("a");
-  if (dalej && (tensam(Infile, wynfile) || tensam(Infile, brakfile))) {
+  s.Infi = 1;
+  bool dalej = otworzwyniki(s, "a");
+  if (dalej && (tensam(s.Infile, s.wynfile) || tensam(s.Infile, s.brakfile))) {
     // Appending to the text while reading it would never reach its end.
     pisz("\nZbiór %s jest zbiorem wyników - nie analizuję\n", s.filename);
-    zamknijwyniki();
+    zamknijwyniki(s);
     dalej = false;
   }
   if (!dalej) {
     // Analysing into nothing, or into the text itself, would lose the run.
-    std::fclose(Infile);
-    Infile = nullptr;
-    Infi = 0;
-    return niepowodzenie();
+    std::fclose(s.Infile);
+    s.Infile = nullptr;
+    s.Infi = 0;
+    return niepowodzenie(s);
   }
   alarm(20);
   s.ileform = s.ilezlych = s.ilewlasnych = 0;
@@ -283,32 +285,32 @@ int analizapliku(Sesja& s) {
 
   Analiza& a = s.analiza();
   s.bloki.wyczysc();
-  if (batch && s.watkiwsadu > 1)
+  if (s.batch && s.watkiwsadu > 1)
     rownolegle(s, a, s.watkiwsadu);
   else
     pojedynczo(s, a);
 
   alarm(0);
   if (koniecpracy) {
-    zamknijwyniki();
-    std::fclose(Infile);
-    Infile = nullptr;
-    Infi = 0;
+    zamknijwyniki(s);
+    std::fclose(s.Infile);
+    s.Infile = nullptr;
+    s.Infi = 0;
     return -1;
   }
   pisz("\n");
-  const int zapisane = zamknijwyniki();
+  const int zapisane = zamknijwyniki(s);
   pisz("\nZanalizowano %ld form.\n", s.ileform);
   pisz("\nPominieto im. wl. i skrot. %ld.\n", s.ilewlasnych);
   pisz("\nNie rozpoznano %ld form.\n", s.ilezlych);
   czasstop(s, "Czas analizy zbioru");
   s.bloki.wyczysc();
-  std::fclose(Infile);
-  Infile = nullptr;
-  Infi = 0;
-  if (batch) s.batchpom = 1;
+  std::fclose(s.Infile);
+  s.Infile = nullptr;
+  s.Infi = 0;
+  if (s.batch) s.batchpom = 1;
   // Results that did not all reach the disk are a failed run.
-  if (!zapisane) return niepowodzenie();
+  if (!zapisane) return niepowodzenie(s);
   return 1;
 }
 

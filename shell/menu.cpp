@@ -25,7 +25,7 @@ void obsluzmenu(Sesja& s, const Menu& m) {
   const int& dalej = s.*m.dalej;
   char* linia = s.*m.linia;
   while (dalej == 1 && !koniecpracy) {
-    if (batch && m.wsadowa != '\0') {
+    if (s.batch && m.wsadowa != '\0') {
       const char klawisz[] = {s.batchpom == 0 ? m.wsadowa : '/', '\0'};
       strcopy(klawisz, linia, 10);
     } else {

@@ -28,10 +28,10 @@ struct Menu {
 
 // The action of a switch's row: flips the switch and prints the menu's list
 // again, which shows the switch's new state.
-template <int* przelacznik, void (*lista)()>
-void przelacz(Sesja&) {
-  *przelacznik = !*przelacznik;
-  lista();
+template <int Sesja::*przelacznik, void (*lista)(const Sesja&)>
+void przelacz(Sesja& s) {
+  s.*przelacznik = !(s.*przelacznik);
+  lista(s);
 }
 
 // Reads one menu line into buf (10 bytes) after writing prompt; at the end of

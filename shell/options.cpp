@@ -80,7 +80,7 @@ int czytajopcje(int argc, char** argv, Opcje& o) {
 int wsadowy(Sesja& s, int argc, char** argv) {
   if (!maopcje(argc, argv)) {
     if (argc <= 3) {
-      batch = 1;
+      s.batch = 1;
       s.batchpom = 0;
       s.plikwsadowy = argc == 3 ? argv[2] : nullptr;
     }
@@ -91,11 +91,11 @@ int wsadowy(Sesja& s, int argc, char** argv) {
     pisz("\n Nie rozumiem parametrów !");
     return -1;
   }
-  batch = 1;
+  s.batch = 1;
   s.batchpom = 0;
   s.plikwsadowy = o.plik;
-  sspec = o.sspec;
-  if (o.propozycje) tylkowlasne = 0;
+  s.sspec = o.sspec;
+  if (o.propozycje) s.tylkowlasne = 0;
   s.watkiwsadu = o.watki;
   return 0;
 }

@@ -47,7 +47,15 @@ class RozmowaKonsoli : public Rozmowa {
 
 Sesja::Sesja() : rozmowa_(std::make_unique<RozmowaKonsoli>(*this)) {}
 
-Sesja::~Sesja() { zamknijbaze(); }
+Sesja::~Sesja() {
+  zamknijbaze();
+  // A command that ended on its way (a terminating signal) may leave its
+  // streams open; the session's end closes them.
+  for (std::FILE** f : {&Infile, &wynfile, &brakfile}) {
+    if (*f != nullptr) std::fclose(*f);
+    *f = nullptr;
+  }
+}
 
 Zapis& Sesja::zapis() {
   if (zapis_ == nullptr) zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, piszzgloszenie);

@@ -1,18 +1,21 @@
-// The shell's own state over one run of the program: the loop state of the
-// menus, the settings of a batch run, the name, counts and times of the
-// file analysis, the base that the analyser menu opened with the session's
-// analysis on it, the dictionary's writer and the dialogue. kep99() makes
+// The shell's own state over one run of the program: the switches, the
+// text under analysis and the results files, the word read last, the loop
+// state of the menus, the settings of a batch run, the name, counts and
+// times of the file analysis, the base that the analyser menu opened with
+// the session's analysis on it, the dictionary's writer and the dialogue. kep99() makes
 // one and hands it, by reference, to the menus and to the commands that
 // read or change it.
 #pragma once
 
 #include <sys/times.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "analysis/analysis.h"
 #include "analysis/engine.h"
 #include "common/memo.h"
+#include "common/sizes.h"
 #include "common/status.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/file_analysis.h"
@@ -37,6 +40,25 @@ struct Sesja {
   Analiza& analiza();
   // Gives up an open commit and closes the base.
   void zamknijbaze();
+
+  // The switches: batch mode, set by the command line; the others shown by
+  // the menus and flipped by their keys (-s and -p set two of them).
+  int batch = 0;        // 1 in batch mode (command-line switch "-b")
+  int bezslow = 1;      // 1: writing to the dictionary off
+  int tylkowlasne = 1;  // 1: proposals off, only confirmed interpretations are collected
+  int sspec = 0;        // 1: special endings are cut off before analysis
+  int filtrowac = 0;    // 1: interpretations are filtered by the note "1"
+
+  // The text under analysis during "f" (Infi 1 while it is analysed), the
+  // results file "wyniki.kep" and the unrecognised-forms file "brak$$$.kep".
+  std::FILE* Infile = nullptr;
+  int Infi = 0;
+  std::FILE* wynfile = nullptr;
+  std::FILE* brakfile = nullptr;
+
+  // The word read last, lowercased, letters only, and its bracketed note.
+  char INFORM[kForma] = "";
+  char nawias[kNawias] = "";
 
   // The menus.
   int DALEJ = 1;           // 1 while the main loop runs

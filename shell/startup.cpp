@@ -108,15 +108,7 @@ bool powiedz(const Status& s) {
   return s.ok();
 }
 
-void poczatek() {
-  bezslow = 1;
-  tylkowlasne = 1;
-  filtrowac = 0;
-  sspec = 0;
-  koniecpracy = 0;
-  nawias[0] = '\0';
-  batch = 0;
-}
+void poczatek() { koniecpracy = 0; }
 
 void konczprace(int sig) { sygnal = sig; }
 
@@ -150,7 +142,7 @@ const Menu& menuglowne() {
       {'a', menuanalizy},
       {'/',
        [](Sesja& s) {
-         if (!batch) pisz(" - moment ... \n");
+         if (!s.batch) pisz(" - moment ... \n");
          s.DALEJ = 0;
        }},
   };
@@ -196,7 +188,7 @@ int kep99(int argc, char** argv) {
     }
     if (wsadowy(sesja, argc, argv) != 0) return -1;
   }
-  if (!batch) {
+  if (!sesja.batch) {
     pisz("\033c");
     pisz("KEP99: v3.4a:");
     pisz("%s", "Apr 13 2000");

@@ -150,14 +150,10 @@ TEST(FiltrujTest, NoteOneKeepsNounsOnly) {
       {1, "", "blp", 1},
   };
   for (const auto& c : cases) {
-    filtrowac = c.filtr;
-    strcopy(c.note, nawias);
     strcopy(c.desc, b.analiza().wynik[3].desc);
-    EXPECT_EQ(filtruj(b.analiza(), 3, filtrowac, nawias), c.want) << c.filtr << " " << c.note << " " << c.desc;
+    EXPECT_EQ(filtruj(b.analiza(), 3, c.filtr, c.note), c.want) << c.filtr << " " << c.note << " " << c.desc;
   }
-  EXPECT_EQ(filtruj(b.analiza(), kWynik, filtrowac, nawias), 0);
-  filtrowac = 0;
-  nawias[0] = '\0';
+  EXPECT_EQ(filtruj(b.analiza(), kWynik, 1, "1"), 0);
 }
 
 TEST(SzukajwTest, DerivationGivesFinalLemmaAndDescWithDepthZeroGram) {
@@ -338,10 +334,10 @@ TEST(SzukajwTest, ProposalDialogue) {
     b.run("(kot", {{"m1 M.lp", ""}, {"m2 N.lp", ""}});
     b.zapiszpliki();
     // The analyser's "a": the session's analysis, its dialogue on the console.
-    bezslow = c.bezslow_;
-    Infi = 0;
-    tylkowlasne = 0;
     Sesja s;
+    s.bezslow = c.bezslow_;
+    s.Infi = 0;
+    s.tylkowlasne = 0;
     ASSERT_TRUE(s.otworzbaze().ok());
     Analiza& a = s.analiza();
     strcopy("kot", a.formy[0].form);
@@ -368,9 +364,6 @@ TEST(SzukajwTest, ProposalDialogue) {
       EXPECT_STREQ(t[t.poczatek()].desc, c.confirmed);
     }
   }
-  Infi = 0;
-  bezslow = 1;
-  tylkowlasne = 1;
 }
 
 // An analysis given no dialogue asks nothing, even in the dialogue mode:

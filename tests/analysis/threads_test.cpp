@@ -58,9 +58,8 @@ TEST(ThreadsTest, AnalysesAtOnceGiveWhatOneGives) {
     // The sample base with its dictionary, as the base menu's "d" builds it.
     test::Capture out;
     Sesja sesja;
-    bezslow = 0;
+    sesja.bezslow = 0;
     budujbaze(sesja);
-    bezslow = 1;
   }
   std::unique_ptr<Silnik> silnik;
   ASSERT_TRUE(Silnik::otworz(katbaza, silnik).ok());

@@ -33,8 +33,7 @@ struct Odczyt {
 Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, bool napis = false) {
   char* buf = nullptr;
   std::size_t len = 0;
-  std::FILE* old = wynfile;
-  wynfile = open_memstream(&buf, &len);
+  std::FILE* wyniki = open_memstream(&buf, &len);
   std::string bytes = input;
   std::FILE* f = stream;
   if (f == nullptr)
@@ -43,14 +42,13 @@ Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, boo
   for (int guard = 0; guard < 100; ++guard) {
     char word[31], note[8];
     Napis n;
-    int r = gs(word, note, f, napis ? &n : nullptr, wynfile);
+    int r = gs(word, note, f, napis ? &n : nullptr, wyniki);
     o.calls.push_back({word, note, r});
     if (r == -1) break;
   }
-  std::fclose(wynfile);
+  std::fclose(wyniki);
   o.echo.assign(buf, len);
   std::free(buf);
-  wynfile = old;
   if (stream == nullptr) std::fclose(f);
   return o;
 }
@@ -143,7 +141,7 @@ TEST(GsTest, GivesTheWordAsWrittenWithoutChangingWhatItReads) {
       char word[31], note[8];
       const long p = std::ftell(f);
       Napis n;
-      const int r = gs(word, note, f, &n, wynfile);
+      const int r = gs(word, note, f, &n);
       if (word[0] != '\0')
         got.emplace_back(n.tekst, p + n.od);
       else
@@ -164,8 +162,6 @@ TEST(GsTest, GivesTheWordAsWrittenWithoutChangingWhatItReads) {
 }
 
 TEST(GsTest, NothingEchoedWithoutAResultsFile) {
-  std::FILE* old = wynfile;
-  wynfile = nullptr;
   std::string bytes = "Kot[=] ma\n";
   std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
   char word[31], note[8];
@@ -173,7 +169,6 @@ TEST(GsTest, NothingEchoedWithoutAResultsFile) {
   EXPECT_STREQ(word, "kot");
   EXPECT_STREQ(note, "=");
   std::fclose(f);
-  wynfile = old;
 }
 
 TEST(GsTest, KeyboardShowsLettersLowercasedAndTheNote) {
@@ -192,16 +187,14 @@ TEST(GsTest, KeyboardShowsLettersLowercasedAndTheNote) {
     test::Capture screen;
     char* buf = nullptr;
     std::size_t len = 0;
-    std::FILE* old = wynfile;
-    wynfile = open_memstream(&buf, &len);
+    std::FILE* wyniki = open_memstream(&buf, &len);
     std::vector<Wywolanie> calls;
     for (std::size_t i = 0; i < c.calls.size(); ++i) {
       char word[31], note[8];
-      int r = gs(word, note, klawiatura, nullptr, wynfile);
+      int r = gs(word, note, klawiatura, nullptr, wyniki);
       calls.push_back({word, note, r});
     }
-    std::fclose(wynfile);
-    wynfile = old;
+    std::fclose(wyniki);
     EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(std::string(buf, len), c.echo);
     EXPECT_EQ(screen.text(), c.screen);

@@ -220,9 +220,9 @@ TEST_F(CrashTest, KilledAtEveryStepOfABuildThatMerges) {
   };
   // Through the base menu's build, with the session's own writer.
   auto budowa = [&] {
-    batch = 1;
-    bezslow = 0;
     Sesja sesja;
+    sesja.batch = 1;
+    sesja.bezslow = 0;
     budujbaze(sesja);
   };
 

@@ -114,6 +114,7 @@ class DictionaryTest : public ::testing::Test {
   }
 
   Scratch scratch;
+  int bezslow = 1;  // the front end's switch: dictionary writing off
   Slownik slownik_;
   std::unique_ptr<Zapis> zapis_;
   char dodatki[kSlowDodatki] = "";

@@ -128,10 +128,7 @@ class ImporterTest : public ::testing::Test {
 
   // Closes the base opened for analysis, so that the next build and
   // opening start afresh.
-  void zamknij() {
-    silnik.reset();
-    Infi = 0;
-  }
+  void zamknij() { silnik.reset(); }
 
   // Imports the text, builds the base and opens it for analysis.
   void importuj(const std::string& tekst, int ciag = 128, imp::Wielkosc wielkosc = imp::Wielkosc::male) {

@@ -23,13 +23,13 @@ namespace {
 struct Przypadek {
   const char* nazwa;
   const Menu& (*tablica)();
-  void (*lista)();     // the menu's printed list
+  void (*lista)(const Sesja&);  // the menu's printed list
   const char* zacheta;
   const char* koniec;  // what "/" writes when the menu is left
 };
 
 const Przypadek kMenu[] = {
-    {"main", menuglowne, printm1, "KEP99> ", " - moment ... \n"},
+    {"main", menuglowne, [](const Sesja&) { printm1(); }, "KEP99> ", " - moment ... \n"},
     {"base", tablicabazy, printm2, "KEP99 baza> ", ""},
     {"analyser", tablicaanalizy, printm3, "KEP99 analiza> ", ""},
 };
@@ -54,7 +54,8 @@ TEST(MenuTableTest, EveryListedKeyIsARowAndEveryRowIsListed) {
     std::string lista;
     {
       test::Capture cap;
-      p.lista();
+      const Sesja sesja;
+      p.lista(sesja);
       lista = cap.text();
     }
     const std::set<char> listed = klawiszelisty(lista);
@@ -90,7 +91,7 @@ TEST(MenuTableTest, ALineWithoutAKeyBringsThePromptBack) {
     EXPECT_GT(linie, 240);
     Sesja sesja;
     sesja.DAL = 1;
-    const int wlaczone[] = {bezslow, tylkowlasne, sspec, filtrowac};
+    const int wlaczone[] = {sesja.bezslow, sesja.tylkowlasne, sesja.sspec, sesja.filtrowac};
     {
       test::Keyboard klawiatura(wejscie);
       test::Capture cap;
@@ -101,7 +102,7 @@ TEST(MenuTableTest, ALineWithoutAKeyBringsThePromptBack) {
     }
     EXPECT_EQ(sesja.*m.dalej, 0);
     EXPECT_EQ(sesja.koniecwejscia, 1);
-    const int potem[] = {bezslow, tylkowlasne, sspec, filtrowac};
+    const int potem[] = {sesja.bezslow, sesja.tylkowlasne, sesja.sspec, sesja.filtrowac};
     EXPECT_TRUE(std::equal(std::begin(wlaczone), std::end(wlaczone), std::begin(potem)));
     EXPECT_EQ(komenda(m, '\0'), nullptr);
   }

@@ -106,9 +106,9 @@ TEST(OptionsTest, BatchLineSetsTheRun) {
     test::Capture screen;
     EXPECT_EQ(wsadowy(sesja, a.argc(), a.argv()), c.ret);
     EXPECT_EQ(screen.text(), c.said);
-    EXPECT_EQ(batch, c.batch_);
-    EXPECT_EQ(sspec, c.sspec_);
-    EXPECT_EQ(tylkowlasne, c.tylkowlasne_);
+    EXPECT_EQ(sesja.batch, c.batch_);
+    EXPECT_EQ(sesja.sspec, c.sspec_);
+    EXPECT_EQ(sesja.tylkowlasne, c.tylkowlasne_);
     EXPECT_EQ(sesja.watkiwsadu, c.watki);
     EXPECT_EQ(sesja.plikwsadowy == nullptr ? "" : std::string(sesja.plikwsadowy), c.plik == nullptr ? "" : c.plik);
   }

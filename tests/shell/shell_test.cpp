@@ -58,7 +58,7 @@ TEST(PathsTest, PrefixOf88FitsAnd89IsRefused) {
 TEST(EncodingTest, MenuLiteralsAreIso88592Bytes) {
   Scratch s;
   Capture cap;
-  printm2();
+  printm2(Sesja());
   // "przełącznik pisania do słownika" and "obsługi": ł = B3, ą = B1.
   EXPECT_NE(cap.text().find("prze\xb3\xb1\x63znik pisania do s\xb3ownika: off"), std::string::npos);
   EXPECT_NE(cap.text().find("koniec obs\xb3ugi bazy\n"), std::string::npos);
@@ -84,14 +84,12 @@ TEST(MenuKeysTest, NulIsNeverACommand) {
 class BlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wynfile = std::tmpfile();
+    s.wynfile = std::tmpfile();
     a.ilewyn = 0;
   }
   void TearDown() override {
-    std::fclose(wynfile);
-    wynfile = nullptr;
-    filtrowac = 0;
-    nawias[0] = '\0';
+    std::fclose(s.wynfile);
+    s.wynfile = nullptr;
   }
   void add(const char* split, const char* gram, const char* lemma, const char* desc, const char* extra, char mark) {
     Interpretacja& w = a.wynik[a.ilewyn++];
@@ -103,13 +101,14 @@ class BlockTest : public ::testing::Test {
     w.mark = mark;
   }
   std::string written() {
-    std::fflush(wynfile);
-    std::rewind(wynfile);
-    std::string s;
-    for (int c; (c = std::fgetc(wynfile)) != EOF;) s += static_cast<char>(c);
-    return s;
+    std::fflush(s.wynfile);
+    std::rewind(s.wynfile);
+    std::string t;
+    for (int c; (c = std::fgetc(s.wynfile)) != EOF;) t += static_cast<char>(c);
+    return t;
   }
   Scratch scratch_;
+  Sesja s;
   Baza baza;
   Slownik slownik;
   Analiza a{baza, slownik};
@@ -118,25 +117,25 @@ class BlockTest : public ::testing::Test {
 TEST_F(BlockTest, EntriesAndSeparators) {
   add("", "D.lp", "kot", "m2", "", '+');
   add("*m", "1.os", "by\xe6", "V", "(x)", '-');
-  piszblok(a);
+  piszblok(s, a);
   EXPECT_EQ(written(), "%\n{{(D.lp) < kot(m2::)+ }%\n{*m(1.os) < by\xe6(V::(x))- } }%\n");
 }
 
 TEST_F(BlockTest, FilteredLastEntryPutsCloseOnItsOwnLine) {
-  filtrowac = 1;
-  strcopy("1", nawias);
+  s.filtrowac = 1;
+  strcopy("1", s.nawias);
   add("", "D.lp", "kot", "m2", "", '+');
   add("", "D.lp", "kota", "blp", "", '+');
-  piszblok(a);
+  piszblok(s, a);
   EXPECT_EQ(written(), "%\n{{(D.lp) < kot(m2::)+ }%\n}%\n");
 }
 
 TEST_F(BlockTest, AllFilteredAndEmptyBlocks) {
-  filtrowac = 1;
-  strcopy("1", nawias);
+  s.filtrowac = 1;
+  strcopy("1", s.nawias);
   add("", "", "kota", "blp", "", '+');
-  piszblok(a);
-  piszpustyblok();
+  piszblok(s, a);
+  piszpustyblok(s.wynfile);
   EXPECT_EQ(written(), "%\n{}%\n%\n{ }%\n");
 }
 
