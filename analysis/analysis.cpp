@@ -29,7 +29,7 @@ void analizujkandydata(Analiza& a) {
   if (a.wynanalizy == 0) a.wynanalizy = analizuj(a, a.FORM, a.OPIS);
 }
 
-void slowo(Analiza& a) {
+void analizujkandydatow(Analiza& a) {
   a.baza->przeanalizowane();
   a.ilewyn = 0;
   for (a.ktora = a.jestform - 1; a.ktora >= 0; --a.ktora) {

@@ -49,7 +49,7 @@ struct Interpretacja {
   char form[31];   // the form given to the walk at depth 0
   char gram[12];   // grammatical characteristic
   char split[12];  // special ending cut off the candidate form
-  char lemma[31];  // headword
+  char haslo[31];  // headword
   char desc[8];    // description code
   char extra[16];  // additions
   char mark;       // '+' confirmed by the dictionary, '-' not
@@ -145,7 +145,7 @@ void kandydaci(Analiza& a, const char* word);
 void analizujkandydata(Analiza& a);
 // Every candidate in formy, from the last down to the word itself, for a
 // file analysis (no dialogue).
-void slowo(Analiza& a);
+void analizujkandydatow(Analiza& a);
 
 // Tries the keys of form in their order; 1 as soon as a walk reports an
 // accepted proposal, else 0. An empty form tries no key and gives 0.

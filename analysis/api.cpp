@@ -31,7 +31,7 @@ void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>&
   out.reserve(static_cast<std::size_t>(a.ilewyn));
   for (int i = 0; i < a.ilewyn; ++i) {
     const kep::Interpretacja& w = a.wynik[i];
-    out.push_back(Reading{kep::doutf8(w.lemma), kep::doutf8(s.tag(w.gram)), kep::doutf8(w.desc),
+    out.push_back(Reading{kep::doutf8(w.haslo), kep::doutf8(s.tag(w.gram)), kep::doutf8(w.desc),
                           kep::doutf8(w.split), w.mark});
   }
 }

@@ -117,7 +117,7 @@ Analiza Silnik::analiza(bool sspec, bool propozycje) const {
 
 void analizujslowo(Analiza& a, const char* slowo_) {
   kandydaci(a, slowo_);
-  slowo(a);
+  analizujkandydatow(a);
 }
 
 }  // namespace kep

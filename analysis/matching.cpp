@@ -44,7 +44,7 @@ void kopiujdo(const char* s, const char* stops, char* dst, std::size_t cap) {
 // Depth 0: the record that says what the interpretations stored until the
 // next depth-0 record give of the form itself; read only when one of them
 // is stored or confirmed.
-void przygotuj(Analiza& a, const char* form, long n) {
+void przygotujbiezaca(Analiza& a, const char* form, long n) {
   a.brudny = -1;
   a.przygforma = form;
   a.przygrekord = n;
@@ -147,7 +147,7 @@ bool koncowy(Analiza& a) {
     e.mark = '-';
   }
   if (a.slowonly == 0 || a.cws == 1) {
-    strcopy(a.fhaslowa, e.lemma);
+    strcopy(a.fhaslowa, e.haslo);
     if (a.cws == 1)
       strcopy(a.slowdodatki, e.extra);
     else
@@ -184,7 +184,7 @@ int szukajw(Analiza& a, const char* form, const char* desc) {
   long n = s.glowa;
   a.ch = '\n';
   for (;;) {
-    if (a.poziom == 0) przygotuj(a, form, n);
+    if (a.poziom == 0) przygotujbiezaca(a, form, n);
     bool przyjety = false;
     if (sprawdz(desc, a.rekord.desc()) != 0) {
       has(a);
@@ -265,7 +265,7 @@ int bylo(const Analiza& a, int n) {
   const Interpretacja& w = a.wynik[n];
   for (int i = 0; i < n; ++i) {
     const Interpretacja& v = a.wynik[i];
-    if (stringcmp(v.lemma, w.lemma) == 0 && stringcmp(v.desc, w.desc) == 0 && stringcmp(v.gram, w.gram) == 0)
+    if (stringcmp(v.haslo, w.haslo) == 0 && stringcmp(v.desc, w.desc) == 0 && stringcmp(v.gram, w.gram) == 0)
       return 1;
   }
   return 0;

@@ -62,12 +62,12 @@ namespace {
 
 // Gathers the word as written: every character read from the first letter
 // on, cut back at the end to the last letter.
-struct Zapis {
+struct Zbieracz {
   Napis* napis;
   long przeczytane = 0;  // characters read by the call
   std::size_t dlugosc = 0;  // of napis->tekst up to its last letter
 
-  explicit Zapis(Napis* n) : napis(n) {
+  explicit Zbieracz(Napis* n) : napis(n) {
     if (napis == nullptr) return;
     napis->tekst.clear();
     napis->od = 0;
@@ -99,7 +99,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
   int n = 0;            // letters stored
   bool zadlugi = false; // a 31st character came that does not end the word
   int c;
-  Zapis zapis(napis);
+  Zbieracz zapis(napis);
 
   for (;;) {
     c = zapis.czytaj(stream, kbd);

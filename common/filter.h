@@ -28,11 +28,11 @@ class Filtr {
  public:
   // Empties the filter and sizes it for about n elements.
   void przygotuj(std::size_t n);
-  void dodaj(std::uint64_t h) { bity_[slowo(h)] |= maska(h); }
+  void dodaj(std::uint64_t h) { bity_[komorka(h)] |= maska(h); }
   bool moze(std::uint64_t h) const {
     if (bity_.empty()) return true;
     const std::uint64_t m = maska(h);
-    return (bity_[slowo(h)] & m) == m;
+    return (bity_[komorka(h)] & m) == m;
   }
   void wyczysc() {
     bity_.clear();
@@ -42,7 +42,7 @@ class Filtr {
  private:
   // The word of h: its high half scaled to the number of words; the two
   // bits: two six-bit pieces of its low half.
-  std::size_t slowo(std::uint64_t h) const { return static_cast<std::size_t>(((h >> 32) * bity_.size()) >> 32); }
+  std::size_t komorka(std::uint64_t h) const { return static_cast<std::size_t>(((h >> 32) * bity_.size()) >> 32); }
   static std::uint64_t maska(std::uint64_t h) { return std::uint64_t{1} << (h & 63) | std::uint64_t{1} << (h >> 6 & 63); }
 
   std::vector<std::uint64_t> bity_;

@@ -49,8 +49,8 @@ long czytajblok(int fd, char* buf, long n, long long off) {
 void kodujwpis(const Haslo& e, char (&rec)[kSlowRekord]) {
   std::memset(rec, 0, sizeof rec);
   int p = 0;
-  for (int i = 0; i < static_cast<int>(sizeof e.lemma) && e.lemma[i] != '\0' && p < kSlowRekord - 1; ++i)
-    rec[p++] = e.lemma[i];
+  for (int i = 0; i < static_cast<int>(sizeof e.haslo) && e.haslo[i] != '\0' && p < kSlowRekord - 1; ++i)
+    rec[p++] = e.haslo[i];
   if (p < kSlowRekord - 1) rec[p++] = ' ';
   for (int i = 0; i < static_cast<int>(sizeof e.desc) && e.desc[i] != '\0' && p < kSlowRekord - 1; ++i)
     rec[p++] = e.desc[i];
@@ -368,7 +368,7 @@ Status Zapis::scal() {
       ++j;
     };
     while (ok && j <= S && w >= 0) {
-      const int h = stringcmp(t.haslo, tablica_[w].lemma);
+      const int h = stringcmp(t.haslo, tablica_[w].haslo);
       const int d = stringcmp(t.op, tablica_[w].desc);
       if (h == 0 && d == 0) {
         w = tablica_.nastepny(w);  // written once, from the source
@@ -458,7 +458,7 @@ Status Zapis::dodaj(const char* lemma, const char* desc) {
     case TablicaRobocza::Wynik::dodane:
       return {};
     case TablicaRobocza::Wynik::niemiesci: {
-      const int lh = static_cast<int>(dlugosc(lemma, sizeof Haslo::lemma));
+      const int lh = static_cast<int>(dlugosc(lemma, sizeof Haslo::haslo));
       const int ld = static_cast<int>(dlugosc(desc, sizeof Haslo::desc));
       return {Kod::invalid, formatuj("\nHasło %.*s %.*s nie mieści się w słowniku - pomijam\n", lh, lemma, ld, desc)};
     }

@@ -11,18 +11,18 @@ namespace kep {
 
 namespace {
 
-constexpr int kLemma = sizeof Haslo::lemma;
+constexpr int kLemma = sizeof Haslo::haslo;
 constexpr int kDesc = sizeof Haslo::desc;
-constexpr int kLemmaBlanks = 31;  // bytes 0..30 of lemma are blanks before the copy
+constexpr int kLemmaBlanks = 31;  // bytes 0..30 of haslo are blanks before the copy
 constexpr int kDescBlanks = 8;    // bytes 0..7 of desc likewise
 
 // 1 when the pair can be written as one dictionary record and read back as
 // the same pair: headword ' ' description NUL within the record, no blank in
 // either text, and a description a lookup can hold.
-int miesci(const char* lemma, int lh, const char* desc, int ld) {
+int miesci(const char* haslo, int lh, const char* desc, int ld) {
   if (lh + 1 + ld + 1 > kSlowRekord) return 0;
   if (ld > kOpis - 1) return 0;
-  if (std::memchr(lemma, ' ', lh) != nullptr || std::memchr(desc, ' ', ld) != nullptr) return 0;
+  if (std::memchr(haslo, ' ', lh) != nullptr || std::memchr(desc, ' ', ld) != nullptr) return 0;
   return 1;
 }
 
@@ -39,16 +39,16 @@ std::int32_t TablicaRobocza::nastepny(std::int32_t e) const {
   return n;
 }
 
-TablicaRobocza::Wynik TablicaRobocza::dodaj(const char* lemma, const char* desc) {
-  const int lh = static_cast<int>(dlugosc(lemma, kLemma));
+TablicaRobocza::Wynik TablicaRobocza::dodaj(const char* haslo, const char* desc) {
+  const int lh = static_cast<int>(dlugosc(haslo, kLemma));
   const int ld = static_cast<int>(dlugosc(desc, kDesc));
-  if (!miesci(lemma, lh, desc, ld)) return Wynik::niemiesci;
+  if (!miesci(haslo, lh, desc, ld)) return Wynik::niemiesci;
 
   // Find the entry the pair goes before (-1: after the last one, ostatni).
   std::int32_t przed = -1;
   std::int32_t ostatni = -1;
   for (std::int32_t e = pierwszy(); e >= 0; e = nastepny(e)) {
-    const int h = stringcmp(lemma, sloty_[e].lemma);
+    const int h = stringcmp(haslo, sloty_[e].haslo);
     const int d = stringcmp(desc, sloty_[e].desc);
     if (h == 0 && d == 0) return Wynik::jest;
     if (h < 0 || (h == 0 && d < 0)) {
@@ -79,17 +79,17 @@ TablicaRobocza::Wynik TablicaRobocza::dodaj(const char* lemma, const char* desc)
     nowe.prev = ostatni;
     nowe.next = -1;
   }
-  std::memset(nowe.lemma, ' ', kLemmaBlanks);
+  std::memset(nowe.haslo, ' ', kLemmaBlanks);
   std::memset(nowe.desc, ' ', kDescBlanks);
-  std::memcpy(nowe.lemma, lemma, lh + 1);
+  std::memcpy(nowe.haslo, haslo, lh + 1);
   std::memcpy(nowe.desc, desc, ld + 1);
   ++zajete_;
   return Wynik::dodane;
 }
 
-bool TablicaRobocza::zawiera(const char* lemma, const char* desc) const {
+bool TablicaRobocza::zawiera(const char* haslo, const char* desc) const {
   for (std::int32_t e = pierwszy(); e >= 0; e = nastepny(e))
-    if (stringcmp(sloty_[e].lemma, lemma) == 0 && stringcmp(sloty_[e].desc, desc) == 0) return true;
+    if (stringcmp(sloty_[e].haslo, haslo) == 0 && stringcmp(sloty_[e].desc, desc) == 0) return true;
   return false;
 }
 

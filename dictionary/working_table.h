@@ -4,10 +4,10 @@
 // dictionary's writer (dictionary/dictionary_file.h) owns it.
 //
 // Byte contents of a filled slot:
-//   lemma  headword, NUL, blanks up to byte 30, zeros in bytes 31..46
+//   haslo  headword, NUL, blanks up to byte 30, zeros in bytes 31..46
 //   desc   description, NUL, blanks up to byte 7; later bytes untouched
 // e.g. (kot, s2):
-//   lemma  6b 6f 74 00 20 x 27 00 x 16      "kot", NUL, 27 blanks, 16 zeros
+//   haslo  6b 6f 74 00 20 x 27 00 x 16      "kot", NUL, 27 blanks, 16 zeros
 //   desc   73 32 00 20 20 20 20 20 ..       "s2", NUL, 5 blanks, then as before
 //
 // Every pair in the table can be written as one dictionary record
@@ -23,7 +23,7 @@ namespace kep {
 constexpr int kTablica = 2048;  // slots of the working table
 
 struct Haslo {
-  char lemma[47];
+  char haslo[47];  // headword
   char desc[25];
   std::int32_t next;  // next slot in order, -1 for the last
   std::int32_t prev;  // previous slot in order, -1 for the first
@@ -38,7 +38,7 @@ class TablicaRobocza {
     niemiesci,  // no dictionary record holds the pair: refused
   };
 
-  Wynik dodaj(const char* lemma, const char* desc);
+  Wynik dodaj(const char* haslo, const char* desc);
   // Empties the table; slot contents stay.
   void wyczysc() {
     zajete_ = 0;
@@ -50,8 +50,8 @@ class TablicaRobocza {
   // the slots in use ends the walk.
   std::int32_t pierwszy() const;
   std::int32_t nastepny(std::int32_t e) const;
-  // True when the table holds the pair (lemma, desc).
-  bool zawiera(const char* lemma, const char* desc) const;
+  // True when the table holds the pair (haslo, desc).
+  bool zawiera(const char* haslo, const char* desc) const;
 
   std::int32_t zajete() const { return zajete_; }      // slots in use; the next entry goes to this slot
   std::int32_t poczatek() const { return poczatek_; }  // slot of the first entry, meaningful while zajete() > 0

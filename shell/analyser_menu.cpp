@@ -25,7 +25,7 @@ namespace kep {
 
 namespace {
 
-const char* slowo(int wlaczone) { return wlaczone ? "on" : "off"; }
+const char* stan(int wlaczone) { return wlaczone ? "on" : "off"; }
 
 // A note beginning with one of these marks a proper name or an abbreviation,
 // which is not analysed.
@@ -34,7 +34,7 @@ int pomijany(const Sesja& s) { return wybor("/=+$", s.nawias[0]); }
 void slowowy(const Analiza& a, int i) {
   const Interpretacja& w = a.wynik[i];
   pisz("\n forma: %s( %s )", w.split, w.gram);
-  pisz("\n hasło: %s (%s::%s)%c\n", w.lemma, w.desc, w.extra, w.mark);
+  pisz("\n hasło: %s (%s::%s)%c\n", w.haslo, w.desc, w.extra, w.mark);
 }
 
 // One candidate of the word typed, analysed in the mode given; what the
@@ -183,13 +183,13 @@ void printm3(const Sesja& s) {
   pisz("\n   a - analiza wczytanej ostatnio formy");
   pisz("\n   f - analiza tekstu czytanego ze zbioru");
   pisz("\n   p - proponowanie interpretacji: ");
-  pisz("%s", slowo(s.tylkowlasne == 0));
+  pisz("%s", stan(s.tylkowlasne == 0));
   pisz("\n   b - przełącznik pisania do słownika: ");
-  pisz("%s", slowo(s.bezslow == 0));
+  pisz("%s", stan(s.bezslow == 0));
   pisz("\n   s - przełącznik wierszy specjalnych: ");
-  pisz("%s", slowo(s.sspec == 1));
+  pisz("%s", stan(s.sspec == 1));
   pisz("\n   z - przełącznik filtracji: ");
-  pisz("%s", slowo(s.filtrowac == 1));
+  pisz("%s", stan(s.filtrowac == 1));
   pisz("\n   / - koniec analizy\n");
 }
 
@@ -207,7 +207,7 @@ void blok(const Analiza& a, std::string& out, int filtrowac, const char* note) {
     if (!filtruj(a, i, filtrowac, note)) continue;
     const Interpretacja& w = a.wynik[i];
     const bool ostatni = i == a.ilewyn - 1;
-    const int n = std::snprintf(wpis, sizeof wpis, "{%s(%s) < %s(%s::%s)%c }%c%s", w.split, w.gram, w.lemma, w.desc,
+    const int n = std::snprintf(wpis, sizeof wpis, "{%s(%s) < %s(%s::%s)%c }%c%s", w.split, w.gram, w.haslo, w.desc,
                                 w.extra, w.mark, ostatni ? ' ' : '%', ostatni ? "" : "\n");
     if (n > 0) out.append(wpis, static_cast<std::size_t>(n) < sizeof wpis ? static_cast<std::size_t>(n) : sizeof wpis - 1);
   }

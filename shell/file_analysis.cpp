@@ -52,7 +52,7 @@ struct Wynikslowa {
 void analizujslowo(Analiza& a, int filtrowac, const char* inform, const char* note, Wynikslowa& w) {
   a.minusy = 0;
   kandydaci(a, inform);
-  slowo(a);
+  analizujkandydatow(a);
   w.blok.clear();
   if (a.ilewyn > 0) blok(a, w.blok, filtrowac, note);
   w.minusy = a.minusy;

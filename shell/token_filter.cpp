@@ -92,7 +92,7 @@ void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
     for (int i = 0; i < a.ilewyn; ++i) {
       const Interpretacja& w = a.wynik[i];
       v += i == 0 ? "{\"lemma\":" : ",{\"lemma\":";
-      pole(v, w.lemma, true, u);
+      pole(v, w.haslo, true, u);
       v += ",\"tag\":";
       pole(v, tag(w.gram), true, u);
       v += ",\"code\":";
@@ -109,7 +109,7 @@ void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
   if (a.ilewyn == 0) v += "\t\tign\t\t\t\n";
   for (int i = 0; i < a.ilewyn; ++i) {
     const Interpretacja& w = a.wynik[i];
-    for (std::string_view p : {std::string_view(w.lemma), tag(w.gram), std::string_view(w.desc),
+    for (std::string_view p : {std::string_view(w.haslo), tag(w.gram), std::string_view(w.desc),
                                std::string_view(w.split), std::string_view(&w.mark, 1)}) {
       v += '\t';
       pole(v, p, true, u);

@@ -168,7 +168,7 @@ Analiza& MalaBaza::nowyslowo(const char* word, int slowonly_, int infi) {
 
 std::vector<std::pair<std::string, std::string>> gramlemma(const Analiza& a) {
   std::vector<std::pair<std::string, std::string>> v;
-  for (int i = 0; i < a.ilewyn; ++i) v.emplace_back(a.wynik[i].gram, a.wynik[i].lemma);
+  for (int i = 0; i < a.ilewyn; ++i) v.emplace_back(a.wynik[i].gram, a.wynik[i].haslo);
   return v;
 }
 

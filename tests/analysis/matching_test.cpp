@@ -39,7 +39,7 @@ std::vector<Wynik> wyniki(const Analiza& a) {
   std::vector<Wynik> v;
   for (int i = 0; i < a.ilewyn; ++i) {
     const Interpretacja& e = a.wynik[i];
-    v.push_back({e.form, e.gram, e.split, e.lemma, e.desc, e.extra, e.mark});
+    v.push_back({e.form, e.gram, e.split, e.haslo, e.desc, e.extra, e.mark});
   }
   return v;
 }
@@ -132,7 +132,7 @@ TEST(ByloTest, RepeatsByLemmaDescAndGram) {
     b.analiza().wynik[0] = Interpretacja{"x", "x", "", "x", "x", "", '-'};
     b.analiza().wynik[1] = a;
     b.analiza().wynik[2] = c.b;
-    EXPECT_EQ(bylo(b.analiza(), 2), c.want) << c.b.gram << " " << c.b.lemma << " " << c.b.desc;
+    EXPECT_EQ(bylo(b.analiza(), 2), c.want) << c.b.gram << " " << c.b.haslo << " " << c.b.desc;
   }
   EXPECT_EQ(bylo(b.analiza(), 0), 0);
 }
@@ -360,7 +360,7 @@ TEST(SzukajwTest, ProposalDialogue) {
     const TablicaRobocza& t = s.zapis().tablica();
     EXPECT_EQ(t.zajete(), c.confirmed[0] != '\0' ? 1 : 0);
     if (c.confirmed[0] != '\0') {
-      EXPECT_STREQ(t[t.poczatek()].lemma, "kot");
+      EXPECT_STREQ(t[t.poczatek()].haslo, "kot");
       EXPECT_STREQ(t[t.poczatek()].desc, c.confirmed);
     }
   }

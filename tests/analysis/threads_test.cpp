@@ -42,11 +42,11 @@ std::vector<std::string> slowa(const std::string& tekst) {
 // Every field of every interpretation of word, in order.
 std::string wynikslowa(Analiza& a, const std::string& word) {
   kandydaci(a, word.c_str());
-  slowo(a);
+  analizujkandydatow(a);
   std::string s;
   for (int i = 0; i < a.ilewyn; ++i) {
     const Interpretacja& e = a.wynik[i];
-    s += std::string(e.split) + "|" + e.gram + "|" + e.lemma + "|" + e.desc + "|" + e.extra + "|" + e.mark + "\n";
+    s += std::string(e.split) + "|" + e.gram + "|" + e.haslo + "|" + e.desc + "|" + e.extra + "|" + e.mark + "\n";
   }
   return s;
 }

@@ -116,7 +116,7 @@ TEST_F(BuilderTest, WorkedExampleGivesRecordZero) {
 // The working table's pairs in order, headword/description.
 std::vector<std::string> hasla(const TablicaRobocza& t) {
   std::vector<std::string> out;
-  for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) out.push_back(std::string(t[i].lemma) + "/" + t[i].desc);
+  for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) out.push_back(std::string(t[i].haslo) + "/" + t[i].desc);
   return out;
 }
 

@@ -25,7 +25,7 @@ Pary chain(const TablicaRobocza& t) {
   std::int32_t prev = -1;
   for (std::int32_t e = t.zajete() > 0 ? t.poczatek() : -1; e >= 0; e = t[e].next) {
     EXPECT_EQ(t[e].prev, prev) << "slot " << e;
-    out.emplace_back(t[e].lemma, t[e].desc);
+    out.emplace_back(t[e].haslo, t[e].desc);
     prev = e;
     if (out.size() > static_cast<std::size_t>(kTablica)) break;
   }
@@ -89,7 +89,7 @@ TEST_F(WorkingTableTest, InsertsInOrderOnceEach) {
 TEST_F(WorkingTableTest, FilledSlotBytes) {
   std::memset(tablica()[0].desc, 'Q', sizeof(Haslo::desc));  // left by an earlier occupant
   ASSERT_EQ(dosl("kot", "s2"), 1);
-  const std::string lemma(tablica()[0].lemma, sizeof(Haslo::lemma));
+  const std::string lemma(tablica()[0].haslo, sizeof(Haslo::haslo));
   EXPECT_EQ(lemma, std::string("kot") + '\0' + std::string(27, ' ') + std::string(16, '\0'));
   const std::string desc(tablica()[0].desc, sizeof(Haslo::desc));
   EXPECT_EQ(desc, std::string("s2") + '\0' + std::string(5, ' ') + std::string(17, 'Q'));

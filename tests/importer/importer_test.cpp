@@ -170,14 +170,14 @@ class ImporterTest : public ::testing::Test {
   Pary interpretacje(const std::string& slowo) {
     Analiza a(silnik->baza(), silnik->slownik());
     kandydaci(a, slowo.c_str());
-    kep::slowo(a);
+    kep::analizujkandydatow(a);
     Pary p;
     kody.clear();
     for (int i = 0; i < a.ilewyn; ++i) {
       EXPECT_EQ(a.wynik[i].mark, '+') << slowo;
       const auto t = tag.find(a.wynik[i].gram);
       EXPECT_NE(t, tag.end()) << a.wynik[i].gram;
-      p.insert({a.wynik[i].lemma, t == tag.end() ? std::string() : t->second});
+      p.insert({a.wynik[i].haslo, t == tag.end() ? std::string() : t->second});
       kody[t == tag.end() ? std::string() : t->second] = a.wynik[i].desc;
     }
     return p;

@@ -95,7 +95,7 @@ class BlockTest : public ::testing::Test {
     Interpretacja& w = a.wynik[a.ilewyn++];
     strcopy(split, w.split);
     strcopy(gram, w.gram);
-    strcopy(lemma, w.lemma);
+    strcopy(lemma, w.haslo);
     strcopy(desc, w.desc);
     strcopy(extra, w.extra);
     w.mark = mark;
