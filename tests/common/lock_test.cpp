@@ -114,10 +114,19 @@ TEST_F(LockTest, AnalyserKeepsItsConfirmationsPending) {
   czekaniezamka = 1;
   ObcyZamek inny(zamek());
   ASSERT_TRUE(inny.ok());
-  std::thread t([&] {
-    usleep(1500000);
-    inny.zwolnij();
-  });
+  // The other process lets the base go just as the analyser tries again
+  // (its second opening of the lock file): the first try has waited its
+  // whole time in vain, the second finds the base free.
+  static ObcyZamek* puszczany;
+  static int otwarcia;
+  puszczany = &inny;
+  otwarcia = 0;
+  plikisonda = [](Operacja op, const char* sciezka) {
+    const std::string p = sciezka != nullptr ? sciezka : "";
+    if (op == Operacja::otwarcie && p.size() >= 8 && p.compare(p.size() - 8, 8, "baza.lck") == 0 && ++otwarcia == 2)
+      puszczany->zwolnij();
+    return 0;
+  };
   int status;
   std::string ekran;
   {
@@ -128,7 +137,8 @@ TEST_F(LockTest, AnalyserKeepsItsConfirmationsPending) {
     status = kep99(1, argv);
     ekran = out.text();
   }
-  t.join();
+  plikisonda = nullptr;
+  EXPECT_EQ(otwarcia, 2);
   ASSERT_EQ(chdir(stary), 0);
   std::free(stary);
   unsetenv("KEP");
