@@ -98,15 +98,6 @@ int ustawsciezki(const char* prefix) {
   return 1;
 }
 
-void piszzgloszenie(const std::string& tekst) {
-  pisz("%s", tekst.c_str());
-  std::fflush(ekran);
-}
-
-bool powiedz(const Status& s) {
-  if (!s.ok() && !s.latin2_message().empty()) pisz("%s", s.latin2_message().c_str());
-  return s.ok();
-}
 
 void poczatek() { koniecpracy = 0; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/status.h"
+#include "shell/report.h"
 
 namespace kep {
 
@@ -27,12 +28,6 @@ void printm1();
 const Menu& menuglowne();
 // 1 when c is one of the characters of klawisze (never for NUL).
 int wybor(const char* klawisze, char c);
-// The front end's printer of what an operation says on its way (the
-// writer's and the locks' notices): written at once.
-void piszzgloszenie(const std::string& tekst);
-// Writes the message of a status that is not ok (nothing for ok, or for one
-// without a message); true when s is ok.
-bool powiedz(const Status& s);
 // The whole program, over a session of its own; returns its exit status (0,
 // or -1 when it ended for a signal or a failure that ends it). The one place
 // where it ends.

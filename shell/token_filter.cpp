@@ -22,6 +22,7 @@
 #include "common/potok.h"
 #include "shell/state.h"
 #include "shell/options.h"
+#include "shell/report.h"
 
 namespace kep {
 
@@ -287,7 +288,7 @@ int filtr(int argc, char** argv) {
   std::unique_ptr<Silnik> silnik;
   const Status st = Silnik::otworz(katbaza, silnik);
   if (!st.ok()) {
-    pisz("%s", st.latin2_message().c_str());
+    powiedz(st);
     if (fd > 0) close(fd);
     return -1;
   }

@@ -72,8 +72,10 @@ def shell4(c):
     c("shell4-1.3-info-no-files", BANNER + P + m2(False) + PB +
       "  BAZA/baza.kep     niedostępny.\n  BAZA/baza.hsh     niedostępny.\n  BAZA/slow98.kep  niedostępny.\n " +
       PB + P + BYE, stdin="b\ni\n/\n/\n")
+    # The system's cause of a failure follows on standard error.
     c("shell4-1.4-build-no-source", BANNER + P + m2(False) + PB + "\nbrak zbioru BAZA/baza.x\n" + PB + P + BYE,
-      stdin="b\nd\n/\n/\n", before={"BAZA/baza.kep": "untouched"}, after={"BAZA/baza.kep": "untouched"})
+      stdin="b\nd\n/\n/\n", before={"BAZA/baza.kep": "untouched"}, after={"BAZA/baza.kep": "untouched"},
+      stderr=NOENT)
     c("shell4-1.5-end-of-input", BANNER + P + m2(False) + PB + P + BYE, stdin="b\n")
     # Names that are directories: no base source to read, no file to report.
     dirs = {"BAZA/baza.x/x": "", "BAZA/slow98.kep/x": "", "BAZA/baza.kep": "keep"}
@@ -85,6 +87,8 @@ def shell4(c):
 BUILD = ("czytanie ze zbioru     : BAZA/baza.x\n"
          "pisanie do zbioru      : BAZA/baza.kep\n")
 HASH = "tablica hash w zbiorze : BAZA/baza.hsh\n"
+# The system's cause of a failure that it gave one for, on standard error.
+NOENT = "kep99: No such file or directory\n"
 
 
 def shell4_build(c):
@@ -151,10 +155,11 @@ def shell3(c):
     # No base directory at all: the base cannot be opened, and the dictionary
     # cannot be created in it; the run has failed.
     c("shell3-1.4-batch-no-base", "\nBaza jest niedostępna!\nNowy słownik\n\nNie mogę utworzyć słownika BAZA/slow98.kep\n",
-      cmd="-b\n", status="255\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT})
+      cmd="-b\n", status="255\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT}, stderr=NOENT * 2)
     c("shell3-1.5-batch-base-without-hash", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Nowy słownik\n",
       cmd="-b\n", status="255\n", before={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]},
-      after=dict(LOCK, **{"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""}))
+      after=dict(LOCK, **{"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""}),
+      stderr=NOENT)
 
 
 OPEN = "Jest słownik - moment ...\nLiczba hasel = 2\n"

@@ -72,13 +72,13 @@ KOT = "%\n{{(M.lp) < kot(m1::)+ } }%\n"
 EMPTY = "%\n{ }%\n"
 
 
-def batch(c, name, files, stdout, results=None, unknown=None, text=TEXT, status=None):
+def batch(c, name, files, stdout, results=None, unknown=None, text=TEXT, status=None, stderr=None):
     before = dict(files, **{"dane.kep": text})
     after = dict(before)
     if results is not None:
         after["wyniki.kep"] = results
         after["brak$$$.kep"] = unknown
-    c(name, stdout, cmd="-b\n", status=status, before=before, after=after)
+    c(name, stdout, cmd="-b\n", status=status, before=before, after=after, stderr=stderr)
 
 
 def record_file(c):
@@ -207,7 +207,8 @@ def directories(c):
           "kota " + EMPTY + "koty " + EMPTY + "kot " + EMPTY + "kote\n" + EMPTY, "kota\nkoty\nkot\nkote\n")
     files = dict(base(), **{"BAZA/baza.kep/x": ""})
     del files["BAZA/baza.kep"]
-    batch(c, "damage7-2-record-file-is-a-directory", files, "\nBaza jest niedostępna!\n" + OPENED, status=FAILED)
+    batch(c, "damage7-2-record-file-is-a-directory", files, "\nBaza jest niedostępna!\n" + OPENED, status=FAILED,
+          stderr="kep99: Is a directory\n")
     # The backup's name taken: leaving the analyser after a confirmation
     # cannot rotate, says so, and the dictionary stays as it was.
     files = dict(base(), **{"BAZA/slownik.bak/x": ""})

@@ -108,7 +108,7 @@ def filter_(c):
     c("options2-7-filter-missing-text", "", cmd="-t\nnic.txt\n", status="255\n", stderr="\nBrak zbioru: nic.txt \n",
       before=BASE, after=BASE)
     c("options2-8-filter-no-base", "", cmd="-t\n", status="255\n", stdin=u8("kota\n"),
-      stderr="\nBaza jest niedostępna!\n")
+      stderr="\nBaza jest niedostępna!\nkep99: No such file or directory\n")
     c("options2-9-filter-options-not-understood", "", cmd="-t\n--xml\n", status="255\n", stderr=BAD,
       before=BASE, after=BASE)
     c("options2-10-filter-two-texts", "", cmd="-t\na\nb\n", status="255\n", stderr=BAD,
