@@ -3,11 +3,11 @@
 #include "kep99/kep99.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "analysis/engine.h"
 #include "analysis/tokens.h"
 #include "common/latin2.h"
+#include "common/memo.h"
 
 #ifndef KEP99_VERSION
 #error "KEP99_VERSION is given by the build (the project's version in CMakeLists.txt)"
@@ -15,16 +15,59 @@
 
 namespace kep99 {
 
+// The readings of a word depend only on the word and the options, and an
+// open base never changes: what a word gave is kept, for every later call
+// on the engine from any thread, in a bounded memo (once it holds its limit,
+// later words are just analysed every time).
 struct Engine::Impl {
   std::unique_ptr<kep::Silnik> silnik;
   std::string katalog;
+  mutable kep::MemoWspolny memo;  // its own locks: safe from any thread
 };
 
 namespace {
 
-// Words analysed in one call, kept for their next occurrence in the same
-// text; at most this many.
-constexpr std::size_t kZapamietane = 1 << 16;
+// A reading in the memo: its five fields, each as its length (two bytes,
+// little-endian) and its UTF-8 bytes.
+void dopisz(std::string& v, std::string_view pole) {
+  const std::size_t n = pole.size() < 0xFFFF ? pole.size() : 0xFFFF;
+  v += static_cast<char>(n & 0xFF);
+  v += static_cast<char>(n >> 8);
+  v.append(pole.substr(0, n));
+}
+
+std::string_view wez(std::string_view& v) {
+  if (v.size() < 2) return {};
+  const std::size_t n = static_cast<unsigned char>(v[0]) | static_cast<std::size_t>(static_cast<unsigned char>(v[1])) << 8;
+  const std::string_view p = v.substr(2, n);
+  v.remove_prefix(2 + p.size());
+  return p;
+}
+
+void koduj(const std::vector<Reading>& r, std::string& v) {
+  v.clear();
+  for (const Reading& x : r) {
+    for (std::string_view p : {std::string_view(x.lemma), std::string_view(x.tag), std::string_view(x.code),
+                               std::string_view(x.split)})
+      dopisz(v, p);
+    v += x.mark;
+  }
+}
+
+void dekoduj(std::string_view v, std::vector<Reading>& out) {
+  out.clear();
+  while (!v.empty()) {
+    Reading x;
+    x.lemma = wez(v);
+    x.tag = wez(v);
+    x.code = wez(v);
+    x.split = wez(v);
+    if (v.empty()) break;
+    x.mark = v[0];
+    v.remove_prefix(1);
+    out.push_back(std::move(x));
+  }
+}
 
 void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>& out) {
   out.clear();
@@ -38,13 +81,13 @@ void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>&
 
 // The words of text, each line on its own, with their readings; at most
 // `naj` of them.
-std::vector<Token> tokeny(const kep::Silnik& s, std::string_view text, const Options& o, std::size_t naj) {
+std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Options& o, std::size_t naj) {
+  const kep::Silnik& s = *e.silnik;
   std::vector<Token> out;
   kep::Analiza a = s.analiza(o.special_endings, o.proposals);
   kep::CzytnikWierszy czytnik;
   std::vector<kep::SlowoTekstu> slowa;
-  std::string bledy;
-  std::unordered_map<std::string, std::vector<Reading>> znane;
+  std::string bledy, klucz, wartosc;
   std::size_t poczatek = 0;
   long numer = 1;
   while (poczatek < text.size() && out.size() < naj) {
@@ -62,13 +105,16 @@ std::vector<Token> tokeny(const kep::Silnik& s, std::string_view text, const Opt
       if (kep::pomijany(w.notatka)) {
         t.skip = w.notatka[0];
       } else {
-        const auto it = znane.find(w.slowo);
-        if (it != znane.end()) {
-          t.readings = it->second;
+        // The key: the options, then the word as the analysis takes it.
+        klucz.assign(1, static_cast<char>('0' + (o.special_endings ? 1 : 0) + (o.proposals ? 2 : 0)));
+        klucz += w.slowo;
+        if (e.memo.znajdz(klucz, wartosc)) {
+          dekoduj(wartosc, t.readings);
         } else {
           kep::analizujslowo(a, w.slowo);
           odczytaj(s, a, t.readings);
-          if (znane.size() < kZapamietane) znane.emplace(w.slowo, t.readings);
+          koduj(t.readings, wartosc);
+          e.memo.zapisz(klucz, wartosc);
         }
       }
       out.push_back(std::move(t));
@@ -100,12 +146,12 @@ Status Engine::open(const std::string& dir, std::unique_ptr<Engine>& out) {
 const std::string& Engine::directory() const { return impl_->katalog; }
 
 std::vector<Reading> Engine::analyse_word(std::string_view word, const Options& options) const {
-  std::vector<Token> t = tokeny(*impl_->silnik, word, options, 1);
+  std::vector<Token> t = tokeny(*impl_, word, options, 1);
   return t.empty() ? std::vector<Reading>() : std::move(t.front().readings);
 }
 
 std::vector<Token> Engine::analyse(std::string_view text, const Options& options) const {
-  return tokeny(*impl_->silnik, text, options, static_cast<std::size_t>(-1));
+  return tokeny(*impl_, text, options, static_cast<std::size_t>(-1));
 }
 
 }  // namespace kep99

@@ -19,7 +19,9 @@
 //
 // Threads: an open Engine is only read. analyse() and analyse_word() may be
 // called from any number of threads at once on one Engine; each call keeps
-// its working state to itself.
+// its working state to itself. What a word gave (for its options) is kept
+// in a memo of the Engine's, shared by every call and bounded (64 MB), so
+// a word met before is answered without a second analysis.
 //
 // Text: the API speaks UTF-8 both ways. The base and its analysis are
 // ISO-8859-2; a character of the text that ISO-8859-2 cannot hold is taken
