@@ -10,11 +10,13 @@
 
 #include <kep99/kep99.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace py = pybind11;
@@ -91,38 +93,107 @@ py::object tekst(std::string_view s) {
   return nowy(PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace"));
 }
 
-py::object znak(char c) { return tekst(std::string_view(&c, 1)); }
-
-void wstaw(PyObject* d, PyObject* klucz, const py::object& wartosc) {
-  if (PyDict_SetItem(d, klucz, wartosc.ptr()) != 0) throw py::error_already_set();
+void wstaw(PyObject* d, PyObject* klucz, PyObject* wartosc) {
+  if (PyDict_SetItem(d, klucz, wartosc) != 0) throw py::error_already_set();
 }
 
-py::object odczyt(const kep99::Reading& r) {
-  const Klucze& k = klucze();
-  py::object d = nowy(PyDict_New());
-  wstaw(d.ptr(), k.lemma, tekst(r.lemma));
-  wstaw(d.ptr(), k.tag, tekst(r.tag));
-  wstaw(d.ptr(), k.code, tekst(r.code));
-  wstaw(d.ptr(), k.split, tekst(r.split));
-  wstaw(d.ptr(), k.mark, znak(r.mark));
-  return d;
-}
+// The engine's results as Python objects, for one call. With `wspolne` (a
+// text), equal strings become one str object, and a word that comes again
+// takes the strings of its readings from its first coming (a text repeats
+// its words, headwords and tags: a tenth of the objects, and one lookup a
+// token); without (one word), every string is decoded as it comes.
+// Every dict and list is new, as json.loads makes them. The cyclic garbage
+// collector is paused meanwhile: the new dicts and lists hold no cycle, and
+// it would only scan them again and again as they grow.
+class Obiekty {
+ public:
+  explicit Obiekty(bool wspolne) : wspolne_(wspolne), gc_(PyGC_Disable()) {}
+  ~Obiekty() {
+    if (gc_ != 0) PyGC_Enable();
+  }
+  Obiekty(const Obiekty&) = delete;
+  Obiekty& operator=(const Obiekty&) = delete;
 
-py::object odczyty(const std::vector<kep99::Reading>& rs) {
-  py::object l = nowy(PyList_New(static_cast<Py_ssize_t>(rs.size())));
-  for (std::size_t i = 0; i < rs.size(); ++i)
-    PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), odczyt(rs[i]).release().ptr());
-  return l;
-}
+  // The strings of ts must outlive this object.
+  py::object tokeny(const std::vector<kep99::Token>& ts) {
+    py::object l = nowy(PyList_New(static_cast<Py_ssize_t>(ts.size())));
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), token(ts[i]).release().ptr());
+    return l;
+  }
 
-py::object token(const kep99::Token& t) {
-  const Klucze& k = klucze();
-  py::object d = nowy(PyDict_New());
-  wstaw(d.ptr(), k.word, tekst(t.word));
-  if (t.skip != 0) wstaw(d.ptr(), k.skip, znak(t.skip));
-  wstaw(d.ptr(), k.interpretations, odczyty(t.readings));
-  return d;
-}
+  py::object odczyty(const std::vector<kep99::Reading>& rs) { return lista(czesci(rs)); }
+
+ private:
+  // The str objects of a reading's lemma, tag, code, split and mark,
+  // borrowed from this object.
+  using Czesci = std::array<PyObject*, 5>;
+
+  std::vector<Czesci> czesci(const std::vector<kep99::Reading>& rs) {
+    std::vector<Czesci> out;
+    out.reserve(rs.size());
+    for (const kep99::Reading& r : rs) out.push_back({napis(r.lemma), napis(r.tag), napis(r.code), napis(r.split), znak(r.mark)});
+    return out;
+  }
+
+  py::object lista(const std::vector<Czesci>& cs) {
+    const Klucze& k = klucze();
+    py::object l = nowy(PyList_New(static_cast<Py_ssize_t>(cs.size())));
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+      py::object d = nowy(PyDict_New());
+      wstaw(d.ptr(), k.lemma, cs[i][0]);
+      wstaw(d.ptr(), k.tag, cs[i][1]);
+      wstaw(d.ptr(), k.code, cs[i][2]);
+      wstaw(d.ptr(), k.split, cs[i][3]);
+      wstaw(d.ptr(), k.mark, cs[i][4]);
+      PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), d.release().ptr());
+    }
+    return l;
+  }
+
+  py::object token(const kep99::Token& t) {
+    const Klucze& k = klucze();
+    py::object d = nowy(PyDict_New());
+    if (t.skip != 0) {
+      wstaw(d.ptr(), k.word, napis(t.word));
+      wstaw(d.ptr(), k.skip, znak(t.skip));
+      wstaw(d.ptr(), k.interpretations, nowy(PyList_New(0)).ptr());
+      return d;
+    }
+    // The readings are those of the word as written (the same letters give
+    // the same analysis), so its strings are looked up once.
+    auto it = slowa_.find(t.word);
+    if (it == slowa_.end()) it = slowa_.emplace(t.word, Slowo{napis(t.word), czesci(t.readings)}).first;
+    wstaw(d.ptr(), k.word, it->second.word);
+    wstaw(d.ptr(), k.interpretations, lista(it->second.odczyty).ptr());
+    return d;
+  }
+
+  PyObject* napis(std::string_view s) {
+    if (!wspolne_) return wlasne_.emplace_back(tekst(s)).ptr();
+    auto it = napisy_.find(s);
+    if (it == napisy_.end()) it = napisy_.emplace(s, tekst(s)).first;
+    return it->second.ptr();
+  }
+
+  PyObject* znak(char c) {
+    py::object& z = znaki_[static_cast<unsigned char>(c)];
+    if (!z) z = tekst(std::string_view(&c, 1));
+    return z.ptr();
+  }
+
+  struct Slowo {
+    PyObject* word;
+    std::vector<Czesci> odczyty;
+  };
+
+  bool wspolne_;
+  int gc_;
+  std::unordered_map<std::string_view, py::object> napisy_;
+  std::unordered_map<std::string_view, Slowo> slowa_;
+  std::vector<py::object> wlasne_;
+  py::object znaki_[256];
+};
 
 class Analyzer {
  public:
@@ -146,10 +217,7 @@ class Analyzer {
       py::gil_scoped_release bez;
       tokeny = engine_->analyse(t.widok(), opcje(special_endings, proposals));
     }
-    py::object l = nowy(PyList_New(static_cast<Py_ssize_t>(tokeny.size())));
-    for (std::size_t i = 0; i < tokeny.size(); ++i)
-      PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), token(tokeny[i]).release().ptr());
-    return py::reinterpret_steal<py::list>(l.release());
+    return py::reinterpret_steal<py::list>(Obiekty(true).tokeny(tokeny).release());
   }
 
   py::list analyse_word(py::handle word, bool special_endings, bool proposals) const {
@@ -159,7 +227,7 @@ class Analyzer {
       py::gil_scoped_release bez;
       rs = engine_->analyse_word(w.widok(), opcje(special_endings, proposals));
     }
-    return py::reinterpret_steal<py::list>(odczyty(rs).release());
+    return py::reinterpret_steal<py::list>(Obiekty(false).odczyty(rs).release());
   }
 
   py::object directory() const {

@@ -11,7 +11,9 @@ it for the tasks after (its threads share it). The workers read the base
 directory and the files at the paths given: on other machines they must be
 there too (a shared read-only directory, or copies).
 """
+import gc
 import os
+import pickle
 import threading
 
 import dask.bag
@@ -48,6 +50,25 @@ def _analyse_file(path, base_dir, encoding, options):
     return analyzer(base_dir).analyse(text, **options)
 
 
+def _analyse_file_packed(path, base_dir, encoding, options):
+    # One pickle of the whole list travels from the worker several times
+    # faster than the list itself, which distributed takes apart.
+    return pickle.dumps(_analyse_file(path, base_dir, encoding, options), protocol=pickle.HIGHEST_PROTOCOL)
+
+
+def _unpacked(packed):
+    # The cyclic garbage collector is paused while the lists are made: they
+    # hold no cycle, and it would only scan them again and again (a
+    # quarter of the time).
+    enabled = gc.isenabled()
+    gc.disable()
+    try:
+        return [pickle.loads(p) for p in packed]
+    finally:
+        if enabled:
+            gc.enable()
+
+
 def analyse_files(client, paths, base_dir, *, encoding="utf-8", **options):
     """Analyses each file on the cluster; per file, in the order given, the
     list that Analyzer(base_dir).analyse returns for its text.
@@ -56,9 +77,9 @@ def analyse_files(client, paths, base_dir, *, encoding="utf-8", **options):
     as "kep99 -t -e iso-8859-2"); options are special_endings and proposals.
     """
     options = _options(**options)
-    futures = client.map(_analyse_file, list(paths), base_dir=base_dir, encoding=encoding,
+    futures = client.map(_analyse_file_packed, list(paths), base_dir=base_dir, encoding=encoding,
                          options=options, pure=False)
-    return client.gather(futures)
+    return _unpacked(client.gather(futures))
 
 
 def _analyse_lines(lines, base_dir, options):
