@@ -128,8 +128,10 @@ def main():
 
         runs = {
             "Analyzer.analyse_word, one call a word": one_by_one,
+            # (quiet: it names on standard error each lexicon form that ISO-8859-2 lacks a letter of)
             "kep99 -t --json, one word a line": lambda: subprocess.run([KEP99, "-t", "--json", str(listed)], env=ENV,
-                                                                      stdout=subprocess.DEVNULL, check=True),
+                                                                      stdout=subprocess.DEVNULL,
+                                                                      stderr=subprocess.DEVNULL, check=True),
         }
         per_word(interleaved(runs, max(1, ROUNDS // 2)), len(distinct))
 
