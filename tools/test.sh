@@ -6,8 +6,9 @@
 #   build-clang/  clang (its literals through ISO-8859-2 copies of the
 #                 sources, cmake/Charset.cmake)
 #
-# Every build's tests include an install into a scratch prefix and the
-# manual page rendered with man -l. Warnings are errors when KEP_WERROR=ON
+# Every build's tests include an install into a scratch prefix, the
+# manual page rendered with man -l and the Python module (KEP_PYTHON=ON:
+# tools/deps.sh installs what it needs). Warnings are errors when KEP_WERROR=ON
 # (as .ci/run sets it); otherwise a newer compiler's warnings are shown
 # and do not stop the build. KEP_JOBS sets the parallel jobs (default: all
 # processors). Last, the scale guard (tools/scale_guard.sh): the
@@ -19,7 +20,7 @@ bash tools/deps.sh
 jobs=${KEP_JOBS:-$(nproc)}
 werror=${KEP_WERROR:-OFF}
 for variant in build build-asan build-clang; do
-  flags=(-DKEP_TESTS=ON -DKEP_WERROR="$werror")
+  flags=(-DKEP_TESTS=ON -DKEP_WERROR="$werror" -DKEP_PYTHON=ON)
   env=()
   case $variant in
     build) flags+=(-DCMAKE_BUILD_TYPE=Release) ;;

@@ -7,10 +7,14 @@
 # The library's example program (examples/analyse.cpp) is built against
 # the prefix twice, with CMake (find_package(kep99)) and with pkg-config,
 # and both give byte for byte what the installed "kep99 -t --json" gives.
+# With PYTHON, the Python package installed in PYTHON_DIR under the prefix
+# is imported from there through PYTHONPATH, outside the build tree, and
+# gives what json.loads reads of those lines (PRELOAD: the sanitizer
+# runtime the interpreter needs for a sanitized module).
 #
-#   install_test.sh BUILD_DIR SOURCE_DIR [CXX [FLAGS]]
+#   install_test.sh BUILD_DIR SOURCE_DIR [CXX [FLAGS [PYTHON PYTHON_DIR [PRELOAD]]]]
 set -euo pipefail
-build=$1 src=$2 cxx=${3:-c++} flags=${4:-}
+build=$1 src=$2 cxx=${3:-c++} flags=${4:-} python=${5:-} pydir=${6:-} preload=${7:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -68,7 +72,23 @@ for opts in "" "-s" "-p" "-s -p"; do
       fail "$(basename "$ex") $opts"
     cmp "$tmp/want.json" "$tmp/got.json" || fail "$ex $opts differs from kep99 -t --json $opts"
   done
+  [ -z "$python" ] && continue
+  # shellcheck disable=SC2086
+  (cd "$tmp" && PYTHONPATH=$prefix/$pydir LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0 PYTHONDONTWRITEBYTECODE=1 \
+    "$python" - "$prefix/$pydir" "$work/BAZA" $opts <<'EOF'
+import json, sys
+import kep99
+where, base, flags = sys.argv[1], sys.argv[2], sys.argv[3:]
+assert kep99.__file__.startswith(where + "/"), kep99.__file__
+got = kep99.Analyzer(base).analyse(open("tekst.txt", encoding="utf-8").read(),
+                                   special_endings="-s" in flags, proposals="-p" in flags)
+assert got == [json.loads(line) for line in open("want.json", encoding="utf-8")], flags
+EOF
+  ) || fail "the installed Python module $opts"
 done
+if [ -n "$python" ]; then
+  for f in __init__.py dask.py; do [ -f "$prefix/$pydir/kep99/$f" ] || fail "not installed: $pydir/kep99/$f"; done
+fi
 if LD_LIBRARY_PATH=$libdir "$tmp/ex-pc" "$tmp/no-such-base" < /dev/null > /dev/null 2> "$tmp/err"; then
   fail "the example opened a base that is not there"
 fi
