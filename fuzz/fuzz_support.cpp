@@ -198,7 +198,7 @@ void analizujslowo(const kep::Baza& baza, const Slownik& slownik, const std::str
   for (int i = 0; i < a.ilewyn; ++i) {
     const Interpretacja& e = a.wynik[i];
     for (auto [pole, n] : {std::pair{e.form, sizeof e.form}, std::pair{e.gram, sizeof e.gram},
-                           std::pair{e.split, sizeof e.split}, std::pair{e.lemma, sizeof e.lemma},
+                           std::pair{e.split, sizeof e.split}, std::pair{e.haslo, sizeof e.haslo},
                            std::pair{e.desc, sizeof e.desc}, std::pair{e.extra, sizeof e.extra}})
       if (std::memchr(pole, '\0', n) == nullptr) blad("an interpretation's text runs out of its field");
     if (e.mark != '+' && e.mark != '-') blad("an interpretation without its mark");
