@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +205,17 @@ int kep99(int argc, char** argv) {
 }
 
 int uruchom(int argc, char** argv) {
+  // A standard stream that the caller closed would be taken by the first
+  // file opened (the filter would read a base file as its text, a message
+  // would be written into it): each is opened on /dev/null first.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int n = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (n >= 0 && n != fd) {
+      dup2(n, fd);
+      close(n);
+    }
+  }
   // Standard output is unbuffered from the start, before anything is
   // written to it, so that the progress dots and marks show at once.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
