@@ -106,12 +106,9 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
 }
 
 Analiza Silnik::analiza(bool sspec, bool propozycje) const {
-  Analiza a(baza_, slownik_);
+  Analiza a(baza_, slownik_);  // no dialogue, no working table
   a.sspec = sspec ? 1 : 0;
   a.slowonly = propozycje ? 0 : 1;
-  a.infi = 1;
-  a.bezslow = 1;
-  a.nowe = 0;
   return a;
 }
 

@@ -27,8 +27,6 @@ void oczysc(std::string_view s, std::string& out) {
 
 }  // namespace
 
-bool pomijany(const char* notatka) { return notatka[0] != '\0' && std::strchr("/=+$", notatka[0]) != nullptr; }
-
 std::size_t dlugoscwiersza(std::string_view t, bool koniec, bool utf8) {
   const std::size_t nl = t.find('\n');
   if (nl != std::string_view::npos && nl + 1 <= kWierszMax) return nl + 1;

@@ -38,10 +38,6 @@ struct SlowoTekstu {
   std::size_t do_ = 0;
 };
 
-// 1 when a word's note keeps it from analysis: a note beginning with '/',
-// '=', '+' or '$'.
-bool pomijany(const char* notatka);
-
 // The bytes of the next line of text (its line end included) as lines are
 // cut; 0 when the text is empty. When koniec is false, the text may go on
 // beyond what is given: then 0 also means that more is needed to tell.

@@ -1,5 +1,7 @@
 #include "analysis/word_reader.h"
 
+#include <cstring>
+
 #include "common/console.h"
 #include "common/sizes.h"
 
@@ -48,6 +50,8 @@ void echo(std::FILE* wyniki, int c) {
 bool koniecslowa(int c) { return c == EOF || c == '\n' || c == '\r' || c == '%' || c == '['; }
 
 }  // namespace
+
+bool pomijany(const char* notatka) { return notatka[0] != '\0' && std::strchr("/=+$", notatka[0]) != nullptr; }
 
 int malalitera(int c) {
   if (c >= 'A' && c <= 'Z') return c + 32;

@@ -40,6 +40,9 @@ struct Napis {
 // The text read is echoed into wyniki (the results file) when it is given.
 int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr);
 
+// 1 when a word's note keeps it from analysis (a proper name or an
+// abbreviation): a note beginning with '/', '=', '+' or '$'.
+bool pomijany(const char* notatka);
 // The small letter of a word-reader letter, or 0 when c is no letter.
 int malalitera(int c);
 

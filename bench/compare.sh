@@ -27,6 +27,10 @@
 #   --lexicon-words N     the text of kep99's lexicon row (default: --words)
 #   --before-words N      the text of the older kep99's lexicon row (default
 #                         100,000: an old engine can be slow at this scale)
+#   --text FILE           the text of every row instead of bench/corpus.sh's
+#                         (ISO-8859-2; a packages.txt beside it says what it
+#                         is): a list of distinct forms, one a line, shows
+#                         the speed of words met for the first time
 #   --rounds N            rounds (default 3)
 #   --cpu N | none        the processor of every measured run (default: the
 #                         last one this process may use); none: not pinned
@@ -37,7 +41,7 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 kep99=${KEP99:-}
 import=${KEP99_IMPORT:-}
-before="" before_import="" words=1000000 lexicon_words="" before_words=100000 rounds=3 cpu="" only=""
+before="" before_import="" words=1000000 lexicon_words="" before_words=100000 rounds=3 cpu="" only="" textfile=""
 while [ $# -gt 0 ]; do
   case $1 in
     --kep99) kep99=$2 ;;
@@ -48,6 +52,7 @@ while [ $# -gt 0 ]; do
     --lexicon-words) lexicon_words=$2 ;;
     --before-words) before_words=$2 ;;
     --rounds) rounds=$2 ;;
+    --text) textfile=$(realpath "$2") ;;
     --cpu) cpu=$2 ;;
     --only) only=$2 ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
@@ -90,9 +95,13 @@ echo "== full-lexicon base in $lex" >&2
 KEP_BUILD=build-bench bash tools/lexicon.sh "$lex" > "$cache/compare-lexicon.log" 2>&1 ||
   { cat "$cache/compare-lexicon.log" >&2; exit 1; }
 echo "== texts" >&2
-text=$(bash bench/corpus.sh "$words")
-text_lexicon=$(bash bench/corpus.sh "$lexicon_words")
-text_before=$(bash bench/corpus.sh "$before_words")
+if [ -n "$textfile" ]; then
+  text=$textfile text_lexicon=$textfile text_before=$textfile
+else
+  text=$(bash bench/corpus.sh "$words")
+  text_lexicon=$(bash bench/corpus.sh "$lexicon_words")
+  text_before=$(bash bench/corpus.sh "$before_words")
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kep99-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT

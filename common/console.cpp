@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/latin2.h"
+#include "common/text.h"
 
 namespace kep {
 
@@ -132,19 +133,9 @@ void pisz(const char* fmt, ...) {
     va_end(ap);
     return;
   }
-  va_list znowu;
-  va_copy(znowu, ap);
-  char buf[512];
-  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
-    wyslij(buf, static_cast<std::size_t>(n));
-  } else if (n > 0) {
-    std::string duzy(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(duzy.data(), duzy.size(), fmt, znowu);
-    wyslij(duzy.data(), static_cast<std::size_t>(n));
-  }
-  va_end(znowu);
+  const std::string t = vformatuj(fmt, ap);
   va_end(ap);
+  wyslij(t.data(), t.size());
 }
 
 void piszznak(int c) {

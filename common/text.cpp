@@ -28,13 +28,10 @@ int jestlitera(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string formatuj(const char* fmt, ...) {
-  std::va_list a;
-  va_start(a, fmt);
+std::string vformatuj(const char* fmt, std::va_list ap) {
   std::va_list b;
-  va_copy(b, a);
-  const int n = std::vsnprintf(nullptr, 0, fmt, a);
-  va_end(a);
+  va_copy(b, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
   std::string s;
   if (n > 0) {
     s.resize(static_cast<std::size_t>(n) + 1);
@@ -42,6 +39,14 @@ std::string formatuj(const char* fmt, ...) {
     s.resize(static_cast<std::size_t>(n));
   }
   va_end(b);
+  return s;
+}
+
+std::string formatuj(const char* fmt, ...) {
+  std::va_list a;
+  va_start(a, fmt);
+  std::string s = vformatuj(fmt, a);
+  va_end(a);
   return s;
 }
 

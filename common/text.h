@@ -4,6 +4,7 @@
 // bounded by the capacity of its destination and cuts what does not fit.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 
@@ -37,5 +38,7 @@ int jestlitera(int c);
 // The text that printf would write for fmt and its arguments, whatever
 // its length.
 std::string formatuj(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same over the arguments ap (which it uses up).
+std::string vformatuj(const char* fmt, std::va_list ap) __attribute__((format(printf, 1, 0)));
 
 }  // namespace kep

@@ -27,9 +27,6 @@ namespace {
 
 const char* stan(int wlaczone) { return wlaczone ? "on" : "off"; }
 
-// A note beginning with one of these marks a proper name or an abbreviation,
-// which is not analysed.
-int pomijany(const Sesja& s) { return wybor("/=+$", s.nawias[0]); }
 
 void slowowy(const Analiza& a, int i) {
   const Interpretacja& w = a.wynik[i];
@@ -81,7 +78,7 @@ void komendak(Sesja& s) {
 
 void komendaa(Sesja& s) {
   if (!otworzwyniki(s, "a")) return;
-  if (pomijany(s)) {
+  if (pomijany(s.nawias)) {
     piszpustyblok(s.wynfile);
     pisz("\npomijam im. wl. lun skr.\n");
     zamknijwyniki(s);

@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
+#include "analysis/engine.h"
 #include "analysis/word_reader.h"
 #include "base/resident_base.h"
 #include "common/console.h"
@@ -49,10 +50,9 @@ struct Wynikslowa {
   long minusy = 0;
 };
 
-void analizujslowo(Analiza& a, int filtrowac, const char* inform, const char* note, Wynikslowa& w) {
+void analizujdobloku(Analiza& a, int filtrowac, const char* inform, const char* note, Wynikslowa& w) {
   a.minusy = 0;
-  kandydaci(a, inform);
-  analizujkandydatow(a);
+  analizujslowo(a, inform);
   w.blok.clear();
   if (a.ilewyn > 0) blok(a, w.blok, filtrowac, note);
   w.minusy = a.minusy;
@@ -66,7 +66,7 @@ bool stalyblok(int filtrowac, const char* note) { return filtrowac == 0 || note[
 // session.
 template <class Policz>
 void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note, Policz&& policz) {
-  if (wybor("/=+$", note[0])) {
+  if (pomijany(note)) {
     ++s.ileform;
     ++s.ilewlasnych;
     piszpustyblok(wyn);
@@ -136,7 +136,7 @@ bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, bool& koniec, b
     }
     std::fflush(echo);
     s.echo = dl;
-    if (!wybor("/=+$", s.nawias[0]) && s.inform[0] != '\0') {
+    if (!pomijany(s.nawias) && s.inform[0] != '\0') {
       const bool stala = stalyblok(sesja.filtrowac, s.nawias);
       s.policz = !stala || !widziane.znajdz(s.inform, v);
       if (s.policz && stala) widziane.zapisz(s.inform, "");
@@ -161,7 +161,7 @@ void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
     b = s.echo;
     zapiszslowo(sesja, sesja.wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
       if (s.policz) return s.w;
-      analizujslowo(tutaj, sesja.filtrowac, s.inform, s.nawias, w);
+      analizujdobloku(tutaj, sesja.filtrowac, s.inform, s.nawias, w);
       return w;
     });
     kropka();
@@ -177,7 +177,7 @@ void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
   const int filtrowac = sesja.filtrowac;
   Potok<Partia> potok(watki, [&a, filtrowac](int w, Partia& p) {
     for (Slowo& s : p.slowa)
-      if (s.policz) analizujslowo(a[static_cast<std::size_t>(w)], filtrowac, s.inform, s.nawias, s.w);
+      if (s.policz) analizujdobloku(a[static_cast<std::size_t>(w)], filtrowac, s.inform, s.nawias, s.w);
   });
   const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
   Memo widziane;
@@ -203,7 +203,7 @@ void pojedynczo(Sesja& s, Analiza& a) {
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;
     zapiszslowo(s, s.wynfile, s.INFORM, s.nawias, [&]() -> const Wynikslowa& {
-      analizujslowo(a, s.filtrowac, s.INFORM, s.nawias, w);
+      analizujdobloku(a, s.filtrowac, s.INFORM, s.nawias, w);
       return w;
     });
     kropka();
