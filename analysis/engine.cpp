@@ -8,36 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/generation.h"
 #include "base/record_store.h"
 
 namespace kep {
 
 namespace {
 
-// Opens path for reading when it names a regular file: a descriptor, or -1
-// with errno set (ENOENT, or EISDIR/EINVAL for something that is no
-// regular file: a named pipe there would wait for a writer).
-int otworzzwykly(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    close(fd);
-    errno = e;
-    return -1;
-  }
-  return fd;
-}
-
-void wczytajlegende(const std::string& sciezka, std::unordered_map<std::string, std::string>& l) {
-  const int fd = otworzzwykly(sciezka);
+void wczytajlegende(int fd, std::unordered_map<std::string, std::string>& l) {
   if (fd < 0) return;
-  std::FILE* f = fdopen(fd, "r");
-  if (f == nullptr) {
-    close(fd);
-    return;
-  }
+  std::FILE* f = fdopen(dup(fd), "r");
+  if (f == nullptr) return;
   char* linia = nullptr;
   std::size_t pojemnosc = 0;
   ssize_t n;
@@ -60,8 +41,26 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   out.reset();
   std::unique_ptr<Silnik> s(new Silnik());
   s->prefix_ = prefix;
-  const int rekordy = otworzzwykly(prefix + "baza.kep");
-  if (rekordy < 0) return Status(Kod::not_found, "\nBaza jest niedostępna!\n", errno);
+  // The files of one generation of the base, even while a build puts a
+  // new one in place.
+  std::vector<int> fds, bledy;
+  otworzpokolenie(prefix, {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt"}, fds, bledy);
+  const int rekordy = fds[0], hfd = fds[1];
+  int sfd = fds[2], lfd = fds[3];
+  struct Zamknij {
+    int& fd;
+    ~Zamknij() {
+      if (fd >= 0) close(fd);
+    }
+  } zs{sfd}, zl{lfd};
+  if (!zeslownikiem && sfd >= 0) {
+    close(sfd);
+    sfd = -1;
+  }
+  if (rekordy < 0) {
+    if (hfd >= 0) close(hfd);
+    return Status(Kod::not_found, "\nBaza jest niedostępna!\n", bledy[0]);
+  }
   struct stat st;
   const long nrec = fstat(rekordy, &st) == 0 ? static_cast<long>(st.st_size / kRekord) : 0;
 
@@ -69,11 +68,9 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
     std::int32_t sloty[kSloty];
   };
   const auto hash = std::make_unique<Indeks>();
-  const int hfd = otworzzwykly(prefix + "baza.hsh");
   if (hfd < 0) {
-    const int e = errno;
     close(rekordy);
-    return Status(Kod::not_found, "\nNie ma tablicy hash. Sprawdź kompletność bazy!", e);
+    return Status(Kod::not_found, "\nNie ma tablicy hash. Sprawdź kompletność bazy!", bledy[1]);
   }
   std::FILE* hf = fdopen(hfd, "r");
   if (hf == nullptr) {
@@ -95,12 +92,8 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   close(rekordy);
   if (!zmapowana) return Status(Kod::io_error, "\nBaza jest niedostępna!\n", e);
 
-  const int sfd = zeslownikiem ? otworzzwykly(prefix + "slow98.kep") : -1;
-  if (sfd >= 0) {
-    s->slownik_.otworz(sfd);
-    close(sfd);
-  }
-  wczytajlegende(prefix + "legenda.txt", s->legenda_);
+  if (sfd >= 0) s->slownik_.otworz(sfd);
+  wczytajlegende(lfd, s->legenda_);
   out = std::move(s);
   return Status();
 }

@@ -142,11 +142,7 @@ Budowa::Budowa(Uwagi uwagi) : hashtable_(kSloty, -1), ogon_(kSloty, -1) {
   rekordini(rekord_);
 }
 
-Budowa::~Budowa() {
-  zamknij(czytnik_.plik);
-  zamknij(rekordy_);
-  zamknij(hash_);
-}
+Budowa::~Budowa() { zamknij(czytnik_.plik); }
 
 Status Budowa::otworzzrodlo(const char* sciezka) {
   zamknij(czytnik_.plik);
@@ -156,17 +152,17 @@ Status Budowa::otworzzrodlo(const char* sciezka) {
   return {};
 }
 
-Status Budowa::otworzrekordy(const char* nazwa, const std::string& nowy) {
-  zamknij(rekordy_);
-  nazwa_ = nazwa;
-  nowy_ = nowy;
+Status Budowa::otworzrekordy(Podmiana& p) {
+  nazwa_ = p.sciezka("baza.kep");
+  nowy_ = p.tymczasowa("baza.kep");
+  rekordy_ = -1;
   int blad = 0;
-  if (!niezwykly(nazwa)) {
-    rekordy_ = std::fopen(nowy.c_str(), "w+");
-    if (rekordy_ == nullptr) blad = errno;
+  if (!niezwykly(nazwa_.c_str())) {
+    rekordy_ = p.utworz("baza.kep");
+    if (rekordy_ < 0) blad = errno;
   }
-  if (rekordy_ == nullptr)
-    return Status(Kod::io_error, formatuj("\nnie moge otworzyc zbioru %s do pisania.", nazwa), blad);
+  if (rekordy_ < 0)
+    return Status(Kod::io_error, formatuj("\nnie moge otworzyc zbioru %s do pisania.", nazwa_.c_str()), blad);
   return {};
 }
 
@@ -191,31 +187,30 @@ Status Budowa::czytaj() {
   wypiszbufor();
   runy_ = {};
   // Records that did not reach the file leave a base that the analysis
-  // cannot trust: the build says so rather than end as if all was well.
-  if (bladzapisu_) return niepelna(nazwa_.c_str(), errnozapisu_);
+  // cannot trust: the build says so, and the old base stays.
+  if (bladzapisu_) return bezzmian(nazwa_, errnozapisu_);
   return {};
 }
 
-Status Budowa::przemianuj() {
-  if (fo_przemianuj(nowy_.c_str(), nazwa_.c_str()) == 1) return {};
-  const int blad = errno;
-  fo_usun(nowy_.c_str());
-  return niepelna(nazwa_.c_str(), blad);
-}
-
-Status Budowa::otworzhash(const char* sciezka) {
-  zamknij(hash_);
-  nazwahash_ = sciezka;
+Status Budowa::otworzhash(Podmiana& p) {
+  nazwahash_ = p.sciezka("baza.hsh");
+  hash_ = -1;
   int blad = 0;
-  if (!niezwykly(sciezka)) {
-    hash_ = std::fopen(sciezka, "w");
-    if (hash_ == nullptr) blad = errno;
+  if (!niezwykly(nazwahash_.c_str())) {
+    hash_ = p.utworz("baza.hsh");
+    if (hash_ < 0) blad = errno;
   }
-  if (hash_ == nullptr) return Status(Kod::io_error, formatuj("nie moge otworzyc zbioru %s do pisania\n", sciezka), blad);
+  if (hash_ < 0)
+    return Status(Kod::io_error, formatuj("nie moge otworzyc zbioru %s do pisania\n", nazwahash_.c_str()), blad);
   return {};
 }
 
-Status Budowa::zapiszhash() { return kep::zapiszhash(hash_, hashtable_.data(), nazwahash_.c_str()); }
+Status Budowa::zapiszhash() {
+  const std::string t = tekshash(hashtable_.data());
+  if (hash_ < 0 || !fo_zapisz(hash_, t.data(), t.size(), (nazwahash_ + kNowy).c_str()))
+    return bezzmian(nazwahash_, hash_ < 0 ? EBADF : errno);
+  return {};
+}
 
 void Budowa::zlezapisane(int blad) {
   if (!bladzapisu_) errnozapisu_ = blad;
@@ -225,19 +220,9 @@ void Budowa::zlezapisane(int blad) {
 void Budowa::wypiszbufor() {
   if (bufor_.empty()) return;
   const std::size_t n = bufor_.size();
-  std::size_t jest = 0;
-  int blad = 0;
-  while (jest < n && rekordy_ != nullptr) {
-    const ssize_t r = pwrite(fileno(rekordy_), bufor_.data() + jest, n - jest,
-                             static_cast<off_t>(buforod_) * kRekord + static_cast<off_t>(jest));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      blad = r < 0 ? errno : 0;
-      break;
-    }
-    jest += static_cast<std::size_t>(r);
-  }
-  if (jest != n) zlezapisane(blad);
+  if (rekordy_ < 0 ||
+      !fo_zapiszw(rekordy_, bufor_.data(), n, static_cast<long long>(buforod_) * kRekord, nowy_.c_str()))
+    zlezapisane(rekordy_ < 0 ? 0 : errno);
   buforod_ += static_cast<std::int32_t>(n / kRekord);
   bufor_.clear();
 }
@@ -251,10 +236,8 @@ void Budowa::ustawpole(std::int32_t n, int off, std::int32_t v) {
     std::memcpy(bufor_.data() + static_cast<std::size_t>(n - buforod_) * kRekord + off, b, 4);
     return;
   }
-  ssize_t r;
-  do r = rekordy_ != nullptr ? pwrite(fileno(rekordy_), b, 4, static_cast<off_t>(n) * kRekord + off) : -1;
-  while (r < 0 && errno == EINTR);
-  if (r != 4) zlezapisane(r < 0 && rekordy_ != nullptr ? errno : 0);
+  if (rekordy_ < 0 || !fo_zapiszw(rekordy_, b, 4, static_cast<long long>(n) * kRekord + off, nowy_.c_str()))
+    zlezapisane(rekordy_ < 0 ? 0 : errno);
 }
 
 // Writes the new record at pointfree.

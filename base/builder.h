@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/generation.h"
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "common/sizes.h"
@@ -24,7 +25,8 @@
 
 namespace kep {
 
-// One build of the base: its source, its new record file and hash file,
+// One build of the base: its source, its new record file and hash file
+// (written into a generation, base/generation.h, that the caller commits),
 // the reader's line state, the record under construction, the index and the
 // links of the records written so far, and its write error. The steps run
 // in the order declared; each failure comes back as a status whose message
@@ -41,25 +43,24 @@ class Budowa {
   // Opens the base source. not_found, "\nbrak zbioru SCIEZKA\n", when it is
   // not a regular file that can be read.
   Status otworzzrodlo(const char* sciezka);
-  // Opens the record file: the records go to the new file nowy (created or
-  // emptied), which takes the name nazwa in przemianuj, so that whoever
-  // holds the old file keeps reading it whole. io_error, "\nnie moge
-  // otworzyc zbioru NAZWA do pisania.", when nazwa names something that is
-  // not a regular file or nowy cannot be created.
-  Status otworzrekordy(const char* nazwa, const std::string& nowy);
+  // Opens the record file: the records go to the new file of the
+  // generation p that takes the name "baza.kep" at its commit, so that
+  // whoever holds the old base keeps reading it whole, and a build that
+  // fails leaves it. io_error, "\nnie moge otworzyc zbioru NAZWA do
+  // pisania.", when that name is taken by something that is not a regular
+  // file or the new file cannot be created.
+  Status otworzrekordy(Podmiana& p);
   // The line loop over the source, until its end or a terminating signal:
   // each accepted line is stored as a record and linked; a special,
   // malformed or misplaced line is skipped with a notice that gives its
-  // line number. niepelna(nazwa) when records did not all reach the file.
+  // line number. bezzmian(nazwa) when records did not all reach the file.
   Status czytaj();
-  // Gives the new record file its name; when that fails, removes it and
-  // returns niepelna(nazwa).
-  Status przemianuj();
-  // Opens the hash file for writing. io_error, "nie moge otworzyc zbioru
-  // SCIEZKA do pisania\n", when it names something that is not a regular
-  // file or cannot be created.
-  Status otworzhash(const char* sciezka);
-  // Writes the index built into the hash file (zapiszhash).
+  // Opens the new hash file of p, "baza.hsh" at the commit. io_error, "nie
+  // moge otworzyc zbioru SCIEZKA do pisania\n", when that name is taken by
+  // something that is not a regular file or the new file cannot be created.
+  Status otworzhash(Podmiana& p);
+  // Writes the index built into the new hash file, in the hash-file format;
+  // bezzmian when not all of it was written.
   Status zapiszhash();
 
   // The writer whose working table takes the example forms' headwords:
@@ -80,10 +81,10 @@ class Budowa {
 
   Czytnik czytnik_;
   Zapis* slownik_ = nullptr;
-  std::FILE* rekordy_ = nullptr;  // the new record file
-  std::FILE* hash_ = nullptr;     // the hash file
-  std::string nazwa_;             // the record file's name
-  std::string nowy_;              // the new record file, until przemianuj
+  int rekordy_ = -1;    // the new record file, held by the generation
+  int hash_ = -1;       // the new hash file, held by the generation
+  std::string nazwa_;   // the record file's name
+  std::string nowy_;    // the new record file's temporary name
   std::string nazwahash_;
 
   Rekord rekord_{};                    // the record under construction

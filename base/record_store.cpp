@@ -92,11 +92,21 @@ int hash(const char* s) {
   return static_cast<int>(h % kModul) + 1;
 }
 
+std::string tekshash(const std::int32_t* tablica) {
+  std::string t;
+  t.reserve(static_cast<std::size_t>(kSloty) * 7);
+  char liczba[16];
+  for (int i = 0; i <= kSloty; ++i) {
+    const int n = std::snprintf(liczba, sizeof liczba, "\n%ld", i < kSloty ? static_cast<long>(tablica[i]) : 0L);
+    t.append(liczba, static_cast<std::size_t>(n));
+  }
+  return t;
+}
+
 Status zapiszhash(std::FILE* f, const std::int32_t* tablica, const char* nazwa) {
   int blad = 0;
-  for (int i = 0; i < kSloty; ++i)
-    if (std::fprintf(f, "\n%ld", static_cast<long>(tablica[i])) < 0 && blad == 0) blad = errno;
-  if (std::fprintf(f, "\n%ld", 0L) < 0 && blad == 0) blad = errno;
+  const std::string t = tekshash(tablica);
+  if (std::fwrite(t.data(), 1, t.size(), f) != t.size()) blad = errno;
   if (std::fflush(f) != 0 && blad == 0) blad = errno;
   if (blad != 0 || std::ferror(f)) return niepelna(nazwa, blad);
   return {};

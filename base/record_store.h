@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "common/status.h"
 
@@ -93,6 +94,8 @@ void rekordini(Rekord& r);
 // Slot of a key, 1 to 32678; the key's last character does not enter it.
 int hash(const char* s);
 
+// The hash-file text of the kSloty slots of tablica.
+std::string tekshash(const std::int32_t* tablica);
 // Writes the kSloty slots of tablica to f, the hash file named nazwa, in the
 // hash-file format. A file that does not get all of it (a full disk) is an
 // io_error, its message that of niepelna.

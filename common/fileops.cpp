@@ -48,6 +48,23 @@ int fo_zapisz(int fd, const void* dane, std::size_t n, const char* sciezka) {
   return 1;
 }
 
+int fo_zapiszw(int fd, const void* dane, std::size_t n, long long od, const char* sciezka) {
+  if (!wolno(Operacja::zapis, sciezka)) return 0;
+  const char* p = static_cast<const char*>(dane);
+  while (n > 0) {
+    const ssize_t r = pwrite(fd, p, n, static_cast<off_t>(od));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0) errno = EIO;
+      return 0;
+    }
+    p += r;
+    od += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return 1;
+}
+
 int fo_fsync(int fd, const char* sciezka) {
   if (!wolno(Operacja::fsync, sciezka)) return 0;
   for (;;) {

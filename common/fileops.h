@@ -1,6 +1,7 @@
-// The file operations through which kep99 replaces a file that holds user
-// data (the dictionary): open, write, fsync, rename, unlink, and the fsync
-// of a directory. They are the POSIX calls themselves, retried on EINTR
+// The file operations through which kep99 writes the files of a base (the
+// dictionary, the record file, the hash file, the legend, the base source
+// of an import): open, write (at the end or at a position), fsync, rename,
+// unlink, and the fsync of a directory. They are the POSIX calls themselves, retried on EINTR
 // and, for write, until all bytes are written; they exist as one seam so
 // that a test can stop the process at any one of them, or make it fail, and
 // then look at what is left on disk.
@@ -26,6 +27,9 @@ extern int (*plikisonda)(Operacja op, const char* sciezka);
 int fo_otworz(const char* sciezka, int flagi, mode_t tryb = 0644);
 // Writes all n bytes: 1 when they were written, 0 with errno set.
 int fo_zapisz(int fd, const void* dane, std::size_t n, const char* sciezka);
+// Writes all n bytes at byte od of the file (pwrite(2)); the file position
+// stays. 1 when they were written, 0 with errno set.
+int fo_zapiszw(int fd, const void* dane, std::size_t n, long long od, const char* sciezka);
 // fsync(2): 1 on success, 0 with errno set.
 int fo_fsync(int fd, const char* sciezka);
 // rename(2): 1 on success, 0 with errno set.

@@ -10,6 +10,7 @@
 
 #include "analysis/special_endings.h"
 #include "base/builder.h"
+#include "base/generation.h"
 #include "common/console.h"
 #include "common/files.h"
 #include "common/lock.h"
@@ -89,13 +90,14 @@ namespace {
 
 // The steps of one build after its source, with the base directory
 // locked: each step's progress line or failure, in the order they come.
-// False when the record file could not be opened and nothing was built.
+// The record file and the hash file are made as one new generation of the
+// base, put in place only when both were written whole; a build that fails
+// or is stopped on the way leaves the old base as it was. False when the
+// record file could not be opened and nothing was built.
 bool buduj(Sesja& sesja, Budowa& b) {
   Zapis& zapis = sesja.zapis();
-  // The records go to a new file that takes the record file's name only
-  // when the build ends: an analysis of another process that holds the old
-  // file in memory keeps reading it whole.
-  Status s = b.otworzrekordy(gdziebaza, std::string(katbaza) + "baza.tmp");
+  Podmiana p(katbaza);
+  Status s = b.otworzrekordy(p);
   if (!s) {
     powiedz(s);
     return false;
@@ -107,17 +109,23 @@ bool buduj(Sesja& sesja, Budowa& b) {
   // A terminating signal stops the reading of the source, but the build is
   // still closed properly below, so that the dictionary holds every pair it
   // held and every pair merged so far; the program ends after that.
-  powiedz(b.czytaj());
+  bool cala = powiedz(b.czytaj());
   // A rotation that failed on the way turned dictionary writing off.
   if (b.slownik() == nullptr) sesja.bezslow = 1;
-  powiedz(b.przemianuj());
-  s = b.otworzhash(gdziehash);
+  s = b.otworzhash(p);
   if (!s) {
     powiedz(s);
+    cala = false;
   } else {
     pisz("tablica hash w zbiorze : %s\n", gdziehash);
-    powiedz(b.zapiszhash());
+    cala = powiedz(b.zapiszhash()) && cala;
   }
+  if (cala && sygnal != 0) {
+    powiedz(Status(Kod::interrupted, "\nBudowa bazy przerwana - baza bez zmian\n"));
+    cala = false;
+  }
+  if (cala) powiedz(p.zatwierdz());
+  p.porzuc();
   if (sesja.bezslow == 0) powiedz(zapis.zapisz());
   sesja.zamknijbaze();
   return true;
@@ -136,11 +144,13 @@ void budujbaze(Sesja& sesja) {
     }
     pisz("czytanie ze zbioru     : %s\n", gdzieitok);
     // The build writes the base files and the dictionary: one writer at a
-    // time in the base directory.
+    // time in the base directory. What a killed build or import left is
+    // put right first.
     if (!powiedz(zapis.blokada().wez(piszzgloszenie))) {
       sprawdzsygnal();
       return;
     }
+    uporzadkuj(katbaza, piszzgloszenie);
     if (!buduj(sesja, b)) {
       zapis.blokada().oddaj();
       return;

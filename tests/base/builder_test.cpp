@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "base/generation.h"
 #include "base/record_store.h"
 #include "base/source_reader.h"
 #include "shell/state.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
+#include "tests/dictionary/dictionary_fixture.h"
 #include "tests/support/scratch.h"
 
 namespace kep {
 namespace {
 
+using test::Awaria;
 using test::Capture;
 using test::exists;
 using test::readfile;
@@ -39,17 +42,21 @@ std::ostream& operator<<(std::ostream& o, const Glowa& g) {
 class BuilderTest : public ::testing::Test {
  protected:
   // The notices of the build, in order; status_ holds what the line loop
-  // returned. The records go to nowy, by default the record file itself;
-  // the example forms' headwords to slownik, when dictionary writing is on.
-  std::string buduj(const std::string& src, const char* nowy = nullptr, Zapis* slownik = nullptr) {
+  // returned, and when it is ok the record file is put in place. The
+  // example forms' headwords go to slownik, when dictionary writing is on.
+  std::string buduj(const std::string& src, Zapis* slownik = nullptr) {
     writefile(gdzieitok, src);
     uwagi_.clear();
     b_ = std::make_unique<Budowa>([this](const std::string& u) { uwagi_ += u; });
     b_->slownik(slownik);
     EXPECT_TRUE(b_->otworzzrodlo(gdzieitok).ok());
-    EXPECT_TRUE(b_->otworzrekordy(gdziebaza, nowy != nullptr ? nowy : gdziebaza).ok());
+    Podmiana p(katbaza);
+    EXPECT_TRUE(b_->otworzrekordy(p).ok());
     Capture out;
     status_ = b_->czytaj();
+    if (status_.ok()) {
+      EXPECT_TRUE(p.zatwierdz().ok());
+    }
     EXPECT_EQ(out.text(), "");  // the build itself writes nothing on the console
     return uwagi_;
   }
@@ -135,7 +142,7 @@ TEST_F(BuilderTest, HeadwordsOfExampleFormsGoToTheDictionary) {
   };
   for (const auto& c : cases) {
     zapis->tablica().wyczysc();
-    EXPECT_EQ(buduj(c.src, nullptr, zapis.get()), "") << c.name;
+    EXPECT_EQ(buduj(c.src, zapis.get()), "") << c.name;
     EXPECT_EQ(hasla(zapis->tablica()), c.pary) << c.name;
     EXPECT_EQ(b_->slownik(), zapis.get()) << c.name;  // no rotation failed
     EXPECT_EQ(b_->ile(), 1) << c.name;
@@ -210,7 +217,7 @@ TEST_F(BuilderTest, LineOutOfItsRunIsReportedAndSkipped) {
       "\n"
       ";.ami;D3;.a;kobietami/\n"
       ";.ami;D4>.a>A1>y/\n",
-      nullptr, zapis.get());
+      zapis.get());
   EXPECT_EQ(out, "\nWiersz 4: klucz .ami nie stoi przy swoich wierszach - pomijam\n");
   EXPECT_EQ(glowy(), (std::vector<Glowa>{{1, 1, 1, 0}, {1, 2, 0, 1}, {0, 2, 0, 0}}));
   EXPECT_EQ(rec(2).desc(), std::string("D4"));
@@ -230,16 +237,24 @@ TEST_F(BuilderTest, SpecialMalformedAndOverlongLinesAreReported) {
 }
 
 // Records that cannot be written (a full disk) are one write error of the
-// record file, with its errno, at the end of the line loop; the next build
-// has a clean slate.
+// record file, with its errno, at the end of the line loop; the old record
+// file stays, nothing new is left, and the next build has a clean slate.
 TEST_F(BuilderTest, RecordsThatCannotBeWrittenAreAWriteError) {
-  EXPECT_EQ(buduj(";a1;D1;.a;/\n;a1;D2;.a;/\n;b1;D1;.a;/\n", "/dev/full"), "");
+  EXPECT_EQ(buduj(";c1;D1;.a;/\n"), "");
+  const std::string stary = readfile(gdziebaza);
+  {
+    Awaria a(Operacja::zapis, 1);
+    EXPECT_EQ(buduj(";a1;D1;.a;/\n;a1;D2;.a;/\n;b1;D1;.a;/\n"), "");
+  }
   EXPECT_EQ(status_.code(), Kod::io_error);
-  EXPECT_EQ(status_.latin2_message(), std::string("\nBłąd zapisu zbioru ") + gdziebaza + " - baza niepełna\n");
+  EXPECT_EQ(status_.latin2_message(), std::string("\nBłąd zapisu zbioru ") + gdziebaza + " - baza bez zmian\n");
   EXPECT_EQ(status_.errno_value(), ENOSPC);
   EXPECT_EQ(b_->ile(), 3);
-  EXPECT_EQ(buduj(";c1;D1;.a;/\n"), "");
+  EXPECT_EQ(readfile(gdziebaza), stary);
+  EXPECT_FALSE(exists(std::string(gdziebaza) + ".nowy"));
+  EXPECT_EQ(buduj(";c1;D1;.a;/\n;d1;D1;.a;/\n"), "");
   EXPECT_TRUE(status_.ok());
+  EXPECT_EQ(readfile(gdziebaza).size(), 2u * kRekord);
 }
 
 // Each step that cannot do its work says why in the text the console shows
@@ -247,7 +262,6 @@ TEST_F(BuilderTest, RecordsThatCannotBeWrittenAreAWriteError) {
 TEST_F(BuilderTest, StepsThatFailReturnTheirMessage) {
   const std::string kat = std::string(katbaza) + "kat";
   ASSERT_EQ(mkdir(kat.c_str(), 0700), 0);
-  const std::string brak = std::string(katbaza) + "nie/ma";
   Capture out;
   {
     Budowa b;
@@ -257,49 +271,45 @@ TEST_F(BuilderTest, StepsThatFailReturnTheirMessage) {
     EXPECT_EQ(z.errno_value(), ENOENT);
     EXPECT_EQ(b.otworzzrodlo(kat.c_str()).latin2_message(), "\nbrak zbioru " + kat + "\n");
 
-    const Status r = b.otworzrekordy(kat.c_str(), std::string(katbaza) + "baza.tmp");
+    // The record file's and the hash file's names taken by directories.
+    Podmiana p(katbaza);
+    ASSERT_EQ(mkdir(gdziebaza, 0700), 0);
+    ASSERT_EQ(mkdir(gdziehash, 0700), 0);
+    const Status r = b.otworzrekordy(p);
     EXPECT_EQ(r.code(), Kod::io_error);
-    EXPECT_EQ(r.latin2_message(), "\nnie moge otworzyc zbioru " + kat + " do pisania.");
-    EXPECT_FALSE(exists(std::string(katbaza) + "baza.tmp"));
-    const Status n = b.otworzrekordy(gdziebaza, brak);
-    EXPECT_EQ(n.latin2_message(), std::string("\nnie moge otworzyc zbioru ") + gdziebaza + " do pisania.");
-    EXPECT_EQ(n.errno_value(), ENOENT);
-
-    const Status h = b.otworzhash(kat.c_str());
+    EXPECT_EQ(r.latin2_message(), std::string("\nnie moge otworzyc zbioru ") + gdziebaza + " do pisania.");
+    const Status h = b.otworzhash(p);
     EXPECT_EQ(h.code(), Kod::io_error);
-    EXPECT_EQ(h.latin2_message(), "nie moge otworzyc zbioru " + kat + " do pisania\n");
-  }
-  {
-    // The new record file cannot take a name in a directory that is not
-    // there: it is removed, and the base counts as not whole.
-    Budowa b;
-    const std::string nowy = std::string(katbaza) + "baza.tmp";
-    ASSERT_TRUE(b.otworzrekordy(brak.c_str(), nowy).ok());
-    EXPECT_TRUE(b.czytaj().ok());
-    const Status p = b.przemianuj();
-    EXPECT_EQ(p.code(), Kod::io_error);
-    EXPECT_EQ(p.latin2_message(), "\nBłąd zapisu zbioru " + brak + " - baza niepełna\n");
-    EXPECT_EQ(p.errno_value(), ENOENT);
-    EXPECT_FALSE(exists(nowy));
+    EXPECT_EQ(h.latin2_message(), std::string("nie moge otworzyc zbioru ") + gdziehash + " do pisania\n");
+    EXPECT_TRUE(p.pusta());
+    rmdir(gdziebaza);
+    rmdir(gdziehash);
+    // The new file cannot be made.
+    Awaria a(Operacja::otwarcie, 1, EACCES);
+    const Status n = b.otworzrekordy(p);
+    EXPECT_EQ(n.latin2_message(), std::string("\nnie moge otworzyc zbioru ") + gdziebaza + " do pisania.");
+    EXPECT_EQ(n.errno_value(), EACCES);
   }
   EXPECT_EQ(out.text(), "");
 }
 
 // The index that the build made goes to the hash file in its format, and
-// the new record file takes its name.
+// both new files take their names at the commit, not before.
 TEST_F(BuilderTest, IndexAndRecordFileTakeTheirPlaces) {
   writefile(gdzieitok, ";.ami;D1;.a;/\n;b1;D1;.a;/\n");
-  const std::string nowy = std::string(katbaza) + "baza.tmp";
   Budowa b;
+  Podmiana p(katbaza);
   ASSERT_TRUE(b.otworzzrodlo(gdzieitok).ok());
-  ASSERT_TRUE(b.otworzrekordy(gdziebaza, nowy).ok());
+  ASSERT_TRUE(b.otworzrekordy(p).ok());
   ASSERT_TRUE(b.czytaj().ok());
-  EXPECT_FALSE(exists(gdziebaza));
-  ASSERT_TRUE(b.przemianuj().ok());
-  EXPECT_FALSE(exists(nowy));
-  EXPECT_EQ(readfile(gdziebaza).size(), 2u * kRekord);
-  ASSERT_TRUE(b.otworzhash(gdziehash).ok());
+  ASSERT_TRUE(b.otworzhash(p).ok());
   ASSERT_TRUE(b.zapiszhash().ok());
+  EXPECT_FALSE(exists(gdziebaza));
+  EXPECT_FALSE(exists(gdziehash));
+  ASSERT_TRUE(p.zatwierdz().ok());
+  EXPECT_FALSE(exists(std::string(gdziebaza) + ".nowy"));
+  EXPECT_FALSE(exists(std::string(gdziehash) + ".nowy"));
+  EXPECT_EQ(readfile(gdziebaza).size(), 2u * kRekord);
   std::string oczekiwany;
   for (int i = 0; i < kSloty; ++i)
     oczekiwany += "\n" + std::to_string(i == 2278 ? 0 : i == hash("b1") ? 1 : -1);

@@ -217,6 +217,10 @@ TEST_F(CrashTest, KilledAtEveryStepOfABuildThatMerges) {
     writefile(gdzieslow, slow);
     std::remove(gdzieslowbak);
     std::remove(scratch.path("slow98.tmp").c_str());
+    // What a killed build left of the base is not this table's concern
+    // (tests/base/generation_test.cpp has its own).
+    for (const char* n : {"baza.kep", "baza.hsh", "baza.gen", "baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy"})
+      std::remove(scratch.path(n).c_str());
   };
   // Through the base menu's build, with the session's own writer.
   auto budowa = [&] {

@@ -82,6 +82,11 @@ def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal
          ignore=None, stderr=None):
     d = os.path.join(root, name)
     os.makedirs(d, exist_ok=True)
+    # A build that gets as far as its hash file puts the new base in place
+    # with a manifest of its files, which names their inode numbers: its
+    # bytes differ from run to run, so it is left out of the comparison.
+    if stdout is not None and "tablica hash w zbiorze" in (stdout if isinstance(stdout, str) else stdout.decode(ENC)):
+        ignore = (ignore or "") + "BAZA/baza.gen\n"
 
     def w(f, data):
         if data is None:

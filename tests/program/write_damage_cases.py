@@ -218,14 +218,14 @@ def directories(c):
       "\nNie mogę przenieść słownika BAZA/slow98.kep do BAZA/slownik.bak\n" + P + BYE,
       stdin="a\nb\nk\npsy\na\ny\n/\n/\n", before=files,
       after=dict(files, **LOCK, **{"wyniki.kep": "psy\n" + EMPTY, "brak$$$.kep": "psy\n"}))
-    # The hash file's name taken during a build: the records are written,
-    # the index is not, and the dictionary is still merged.
+    # The hash file's name taken during a build: the index cannot be
+    # written, so the new records do not take the place of the old base
+    # either (here: none); the dictionary is still merged.
     files = {"BAZA/baza.x": SRC, "BAZA/baza.hsh/x": ""}
     c("damage7-4-hash-file-name-is-a-directory-in-a-build", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD +
       "Nowy słownik\n" + "nie moge otworzyc zbioru BAZA/baza.hsh do pisania\n" + PB + P + BYE,
       stdin="b\nb\nd\n/\n/\n", before=files,
-      after=dict(files, **LOCK, **{"BAZA/baza.kep": b"".join(REC),
-                                   "BAZA/slow98.kep": dictionary([("kot", "m1"), ("kot", "m2")])}))
+      after=dict(files, **LOCK, **{"BAZA/slow98.kep": dictionary([("kot", "m1"), ("kot", "m2")])}))
 
 
 def main():

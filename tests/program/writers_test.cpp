@@ -183,13 +183,18 @@ TEST_F(WritersTest, FileSizeLimit) {
   EXPECT_EQ(w.status, 0);
   EXPECT_NE(w.out.find("Błąd zapisu słownika"), std::string::npos) << w.out;
   EXPECT_EQ(readfile(kat() + "slow98.kep"), bytes_);
-  // A base source too long for the limit: the record file is cut, and said.
+  // A base source too long for the limit: the new record file would be
+  // cut, so it never takes the place of the old one, and that is said.
+  const std::string starybaza = readfile(kat() + "baza.kep"), staryhash = readfile(kat() + "baza.hsh");
   std::string duze;
   for (int i = 0; i < 12000; ++i) duze += ";-x" + kod(i) + ";m1 D.lp;-;kotx" + kod(i) + "/\n";
   writefile(kat() + "baza.x", duze);
   w = zlimitem(dir(), {}, kat(), "b\nd\n/\n/\n", limit);
   EXPECT_EQ(w.status, 0);
-  EXPECT_NE(w.out.find("Błąd zapisu zbioru " + kat() + "baza.kep - baza niepełna"), std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("Błąd zapisu zbioru " + kat() + "baza.kep - baza bez zmian"), std::string::npos) << w.out;
+  EXPECT_EQ(readfile(kat() + "baza.kep"), starybaza);
+  EXPECT_EQ(readfile(kat() + "baza.hsh"), staryhash);
+  EXPECT_FALSE(exists(kat() + "baza.kep.nowy"));
   writefile(kat() + "baza.x", kZrodlo);
   ASSERT_EQ(run(dir(), {}, {"KEP=" + kat()}, "b\nd\n/\n/\n").status, 0);
 

@@ -187,7 +187,7 @@ TEST(BuildTest, TheOldRecordFileStaysWholeForWhoeverHoldsIt) {
     budujbaze(sesja);
   }
   EXPECT_EQ(test::readfile(gdziebaza).size(), 1u * kRekord);
-  EXPECT_FALSE(test::exists(std::string(katbaza) + "baza.tmp"));
+  EXPECT_FALSE(test::exists(std::string(gdziebaza) + ".nowy"));
   ASSERT_EQ(b.ile(), 200);
   for (long n = 0; n < b.ile(); n += 37) {
     Rekord r;
