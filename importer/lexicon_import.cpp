@@ -1,6 +1,9 @@
 #include "importer/lexicon_import.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +17,12 @@
 
 #include <stdio.h>  // getline
 
+#include "base/builder.h"
+#include "base/generation.h"
 #include "common/console.h"
+#include "common/fileops.h"
+#include "common/latin2.h"
+#include "common/lock.h"
 #include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
@@ -877,16 +885,49 @@ bool przed(const std::string& a, const std::string& b) {
   return a.size() < b.size();
 }
 
-bool zapiszslownik(const std::string& sciezka, const std::vector<std::pair<std::string, std::string>>& pary) {
-  std::FILE* f = std::fopen(sciezka.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = true;
-  char rec[kSlowRekord];
-  for (const auto& [h, k] : pary) {
-    if (!kodujhaslo(h.c_str(), k.c_str(), rec)) continue;
-    ok = ok && std::fwrite(rec, 1, sizeof rec, f) == sizeof rec;
+// A new file of the import's generation of the base, written through a
+// buffer; zamknij says whether all of it was written, and says what failed.
+class NowyPlik {
+ public:
+  NowyPlik(Podmiana& p, const char* nazwa) : sciezka_(p.tymczasowa(nazwa)), fd_(p.utworz(nazwa)) {
+    if (fd_ < 0) blad(errno);
   }
-  return std::fclose(f) == 0 && ok;
+  void dopisz(std::string_view t) {
+    bufor_.append(t);
+    if (bufor_.size() >= (std::size_t{1} << 20)) wypchnij();
+  }
+  [[gnu::format(printf, 2, 3)]] void printf(const char* wzor, ...) {
+    std::va_list a;
+    va_start(a, wzor);
+    dopisz(vformatuj(wzor, a));
+    va_end(a);
+  }
+  bool zamknij() {
+    wypchnij();
+    return ok_;
+  }
+
+ private:
+  void wypchnij() {
+    if (ok_ && !bufor_.empty() && !fo_zapisz(fd_, bufor_.data(), bufor_.size(), sciezka_.c_str())) blad(errno);
+    bufor_.clear();
+  }
+  void blad(int e) {
+    if (ok_) std::fprintf(stderr, "kep99-import: cannot write %s: %s\n", sciezka_.c_str(), std::strerror(e));
+    ok_ = false;
+  }
+  std::string sciezka_;
+  int fd_;
+  bool ok_ = true;
+  std::string bufor_;
+};
+
+bool zapiszslownik(Podmiana& p, const std::vector<std::pair<std::string, std::string>>& pary) {
+  NowyPlik f(p, "slow98.kep");
+  char rec[kSlowRekord];
+  for (const auto& [h, k] : pary)
+    if (kodujhaslo(h.c_str(), k.c_str(), rec)) f.dopisz(std::string_view(rec, sizeof rec));
+  return f.zamknij();
 }
 
 using Para = std::pair<std::string, std::string>;  // (headword, code)
@@ -931,7 +972,7 @@ bool znajdzie(const std::vector<Para>& pary, std::size_t miejsce, std::vector<st
   return false;
 }
 
-bool slownik(const Stan& s, const std::string& katalog, const Opcje& o, Raport& r) {
+bool slownik(const Stan& s, Podmiana& p, const std::string& katalog, const Opcje& o, Raport& r) {
   std::vector<Para> pary;
   pary.reserve(s.wpisy.size());
   for (const Wpis& w : s.wpisy) pary.emplace_back(std::string(s.hasla[w.haslo]), s.paradygmaty[w.paradygmat].kod);
@@ -979,22 +1020,14 @@ bool slownik(const Stan& s, const std::string& katalog, const Opcje& o, Raport& 
     }
     pary = std::move(zostaja);
   }
-  if (!zapiszslownik(sciezka, pary)) {
-    pisz("cannot write %s\n", sciezka.c_str());
-    return false;
-  }
+  if (!zapiszslownik(p, pary)) return false;
   r.pary = static_cast<long>(pary.size());
   return true;
 }
 
-bool zapiszbaze(const Stan& s, const std::string& katalog, const Opcje& o, Raport& r) {
-  const std::string sciezka = katalog + "baza.x";
-  std::FILE* f = std::fopen(sciezka.c_str(), "w");
-  if (f == nullptr) {
-    pisz("cannot write %s\n", sciezka.c_str());
-    return false;
-  }
-  std::fprintf(f,
+bool zapiszbaze(const Stan& s, Podmiana& p, const Opcje& o, Raport& r) {
+  NowyPlik f(p, "baza.x");
+  f.printf(
                "%% kep99 base source made by kep99-import from %ld triples: %ld records\n"
                "%% (%ld of them whole-form), %ld headwords in %ld entries, %ld description codes.\n"
                "%% The codes are explained in legenda.txt.\n",
@@ -1003,24 +1036,15 @@ bool zapiszbaze(const Stan& s, const std::string& katalog, const Opcje& o, Rapor
   for (std::size_t n = 0; n < s.rekordy.size(); ++n) {
     linia.assign(1, ';').append(s.rekordy[n]).append(";/\n");
     std::replace(linia.begin(), linia.end(), '\x01', ';');
-    std::fwrite(linia.data(), 1, linia.size(), f);
+    f.dopisz(linia);
     if (o.postep && (n + 1) % 500000 == 0) pisz("  %zu records written\n", n + 1);
   }
-  if (std::fclose(f) != 0) {
-    pisz("cannot write %s\n", sciezka.c_str());
-    return false;
-  }
-  return true;
+  return f.zamknij();
 }
 
-bool zapiszlegende(const Stan& s, const std::string& katalog) {
-  const std::string sciezka = katalog + "legenda.txt";
-  std::FILE* f = std::fopen(sciezka.c_str(), "w");
-  if (f == nullptr) {
-    pisz("cannot write %s\n", sciezka.c_str());
-    return false;
-  }
-  std::fprintf(f,
+bool zapiszlegende(const Stan& s, Podmiana& pokolenie) {
+  NowyPlik f(pokolenie, "legenda.txt");
+  f.printf(
                "%% Legend of the codes of this base (ISO-8859-2, fields separated by TAB).\n"
                "%% g  gram  tag: the grammatical characteristic and the lexicon's tag it stands for\n"
                "%% o  code  headwords  example  headword ending  rules (ending=gram, \"\" for none)\n");
@@ -1028,25 +1052,21 @@ bool zapiszlegende(const Stan& s, const std::string& katalog) {
   for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint32_t>(i);
   std::sort(t.begin(), t.end(), [&](std::uint32_t a, std::uint32_t b) { return s.gramy[a] < s.gramy[b]; });
   for (std::uint32_t i : t)
-    std::fprintf(f, "g\t%s\t%.*s\n", s.gramy[i].c_str(), static_cast<int>(s.tagi[i].size()), s.tagi[i].data());
+    f.printf("g\t%s\t%.*s\n", s.gramy[i].c_str(), static_cast<int>(s.tagi[i].size()), s.tagi[i].data());
   std::vector<std::uint32_t> p(s.paradygmaty.size());
   for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint32_t>(i);
   std::sort(p.begin(), p.end(), [&](std::uint32_t a, std::uint32_t b) { return s.paradygmaty[a].kod < s.paradygmaty[b].kod; });
   for (std::uint32_t i : p) {
     const Paradygmat& par = s.paradygmaty[i];
     const std::string_view przyklad = s.hasla[s.wpisy[par.wpisy[0]].haslo];
-    std::fprintf(f, "o\t%s\t%zu\t%.*s\t%s\t", par.kod.c_str(), par.wpisy.size(), static_cast<int>(przyklad.size()),
+    f.printf("o\t%s\t%zu\t%.*s\t%s\t", par.kod.c_str(), par.wpisy.size(), static_cast<int>(przyklad.size()),
                  przyklad.data(), par.koniec.empty() ? "\"\"" : par.koniec.c_str());
     for (std::size_t j = 0; j < par.reguly.size(); ++j)
-      std::fprintf(f, "%s%s=%s", j ? " " : "", par.reguly[j].koncowka.empty() ? "\"\"" : par.reguly[j].koncowka.c_str(),
+      f.printf("%s%s=%s", j ? " " : "", par.reguly[j].koncowka.empty() ? "\"\"" : par.reguly[j].koncowka.c_str(),
                    s.gramy[par.reguly[j].tag].c_str());
-    std::fprintf(f, "\n");
+    f.dopisz("\n");
   }
-  if (std::fclose(f) != 0) {
-    pisz("cannot write %s\n", sciezka.c_str());
-    return false;
-  }
-  return true;
+  return f.zamknij();
 }
 
 }  // namespace
@@ -1090,6 +1110,34 @@ std::string czescmowy(const std::string& tag) {
   return pos;
 }
 
+namespace {
+
+// Builds the record file and the hash file of the generation p from its new
+// base source, as the base menu's "d" does with dictionary writing off.
+// False, after a message, when a step fails or a line is refused (the
+// importer wrote every line for the build to take).
+bool zbuduj(Podmiana& p, const Opcje& o) {
+  long odrzucone = 0;
+  Budowa b([&](const std::string& uwaga) {
+    if (++odrzucone <= 10) std::fprintf(stderr, "kep99-import: the build refused a line:%s", doutf8(uwaga).c_str());
+  });
+  const auto zle = [](const Status& z) {
+    if (!z) std::fprintf(stderr, "kep99-import: %s\n", z.message().c_str());
+    return !z;
+  };
+  if (zle(b.otworzzrodlo(p.tymczasowa("baza.x").c_str())) || zle(b.otworzrekordy(p))) return false;
+  if (o.postep) pisz("  building the base\n");
+  if (zle(b.czytaj()) || zle(b.otworzhash(p)) || zle(b.zapiszhash())) return false;
+  if (odrzucone > 0) {
+    std::fprintf(stderr, "kep99-import: the build refused %ld lines of the base source\n", odrzucone);
+    return false;
+  }
+  if (o.postep) pisz("  %d base records\n", b.ile());
+  return true;
+}
+
+}  // namespace
+
 int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& r) {
   r = Raport();
   Stan s;
@@ -1123,10 +1171,24 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
     pisz("  %ld headwords in %ld entries, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n",
          r.hasla, r.wpisy, r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
 
-  if (!zapiszbaze(s, katalog, o, r)) return 0;
-  if (!zapiszlegende(s, katalog)) return 0;
-  if (!slownik(s, katalog, o, r)) return 0;
+  // The new base is one generation, written and built under new names and
+  // put in place at once under the base lock: readers see the old base or
+  // the new one, and an import that fails or is killed leaves the old one.
+  BlokadaBazy blokada(katalog + "baza.lck");
+  const Zgloszenia zgloszenia = [](const std::string& t) { pisz("%s", t.c_str()); };
+  if (const Status z = blokada.wez(zgloszenia); !z) {
+    std::fprintf(stderr, "kep99-import: %s\n", z.message().c_str());
+    return 0;
+  }
+  uporzadkuj(katalog, zgloszenia);
+  Podmiana p(katalog);
+  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !slownik(s, p, katalog, o, r)) return 0;
   if (o.postep) pisz("  %ld dictionary pairs (%ld left out unreachable)\n", r.pary, r.nieosiagalne);
+  if (!zbuduj(p, o) || sygnal != 0) return 0;
+  if (const Status z = p.zatwierdz(); !z) {
+    std::fprintf(stderr, "kep99-import: %s\n", z.message().c_str());
+    return 0;
+  }
   return 1;
 }
 

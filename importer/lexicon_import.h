@@ -1,6 +1,6 @@
 // The lexicon importer: turns a list of (form, lemma, tag) triples into a
 // base directory that kep99 analyses with no change of its own: the base
-// source "baza.x" (built into baza.kep and baza.hsh by the base menu's "d"),
+// source "baza.x" (built into baza.kep and baza.hsh as the base menu's "d" does),
 // the dictionary "slow98.kep" of confirmed (headword, description code)
 // pairs, and the legend "legenda.txt" of the codes used.
 //
@@ -109,9 +109,12 @@ bool tagwprost(const std::string& tag);
 // adjective's special forms under "adj" and the depreciative under "subst".
 std::string czescmowy(const std::string& tag);
 
-// Reads the triples from in and writes baza.x, slow98.kep and legenda.txt
-// into the directory katalog (given with its closing '/'). Returns 1 on
-// success, 0 after a message when a file cannot be written.
+// Reads the triples from in and makes the base in the directory katalog
+// (given with its closing '/'): baza.x, slow98.kep and legenda.txt, and the
+// record file and hash file built from that source, all five as one new
+// generation (base/generation.h), under the base lock. Returns 1 on
+// success, 0 after a message when a file cannot be written or the build
+// fails: the base that was there is then left as it was.
 int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& r);
 
 }  // namespace kep::imp

@@ -10,8 +10,10 @@
 // "lower" (default: its lower-case spelling where the lexicon has one, else
 // the others), "ordered" (lower case, else capitalised, else the rest) or
 // "all" (every spelling). Writes DIR/baza.x, DIR/slow98.kep and
-// DIR/legenda.txt; build the base with the base menu's "d" afterwards. Exit
-// status 0 on success, 1 otherwise.
+// DIR/legenda.txt and builds DIR/baza.kep and DIR/baza.hsh from that source,
+// all put in place at once when every one was written; the base that was
+// there stays as it was when the import fails. Exit status 0 on success,
+// 1 otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

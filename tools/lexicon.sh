@@ -6,8 +6,9 @@
 # Installs what it needs with apt-get (the lexicon package
 # libmorfologik-stemming2-java, a JDK, the C++ build tools), builds kep99
 # and kep99-import, extracts the lexicon's triples through its own library,
-# imports them into DIR/baza.x, DIR/slow98.kep and DIR/legenda.txt, and
-# builds DIR/baza.kep and DIR/baza.hsh with kep99's own base menu. Large
+# imports them into DIR/baza.x, DIR/slow98.kep and DIR/legenda.txt and
+# builds DIR/baza.kep and DIR/baza.hsh with kep99's own builder, all five
+# put in place at once under the base lock. Large
 # intermediate files stay in DIR/lexicon/, with the lexicon's copyright file
 # (see docs/lexicon.md for its attribution). A second run reuses every step
 # whose results are newer than what they are made from. Then:
@@ -84,33 +85,16 @@ extract() {
 }
 
 run_import() {
-  # Nothing of an earlier import may look up to date if this one fails.
-  rm -f "$dir/baza.x" "$dir/slow98.kep" "$dir/legenda.txt" "$dir/baza.kep" "$dir/baza.hsh"
+  # The import writes and builds the whole base under new names and puts it
+  # in place at once: a failed one leaves the files that were there.
   "$bld"/importer/kep99-import "$lex/triples.tsv" "$dir/" | tee "$lex/import.log"
-}
-
-# The base menu's "d" ("b" enters the base menu, "/" leaves it and then
-# the program), with the size of the record file shown as it grows.
-build_base() {
-  local total
+  local total made
   total=$(grep -c '^;' "$dir/baza.x")
-  rm -f "$dir/baza.kep" "$dir/baza.hsh"
-  (cd "$dir" && printf 'b\nd\n/\n/\n' | KEP="$dir/" "$repo/$bld/kep99" > "$lex/build.log" 2>&1) &
-  local pid=$!
-  while kill -0 "$pid" 2>/dev/null; do
-    sleep 10
-    if [ -e "$dir/baza.kep" ] && kill -0 "$pid" 2>/dev/null; then
-      echo "  $(( $(stat -c %s "$dir/baza.kep") / 112 )) of $total records"
-    fi
-  done
-  wait "$pid"
-  local made=$(( $(stat -c %s "$dir/baza.kep") / 112 ))
-  if [ ! -s "$dir/baza.hsh" ] || [ "$made" -ne "$total" ] || grep -aq -e Usterka -e pomijam "$lex/build.log"; then
-    echo "the base build did not take every line of baza.x ($made of $total records); see $lex/build.log" >&2
-    rm -f "$dir/baza.kep" "$dir/baza.hsh"
+  made=$(( $(stat -c %s "$dir/baza.kep") / 112 ))
+  if [ "$made" -ne "$total" ]; then
+    echo "the base holds $made records for the $total lines of baza.x" >&2
     exit 1
   fi
-  echo "  $made records"
 }
 
 step "packages" packages
@@ -122,15 +106,11 @@ else
   step "extraction" extract
 fi
 if newer "$dir/baza.x" "$lex/triples.tsv" "$bld"/importer/kep99-import && newer "$dir/slow98.kep" "$lex/triples.tsv" &&
-   newer "$dir/legenda.txt" "$lex/triples.tsv"; then
+   newer "$dir/legenda.txt" "$lex/triples.tsv" && newer "$dir/baza.kep" "$lex/triples.tsv" &&
+   newer "$dir/baza.hsh" "$lex/triples.tsv"; then
   skip "import"
 else
-  step "import" run_import
-fi
-if newer "$dir/baza.kep" "$dir/baza.x" "$bld"/kep99 && newer "$dir/baza.hsh" "$dir/baza.x"; then
-  skip "base build"
-else
-  step "base build" build_base
+  step "import and base build" run_import
 fi
 
 echo
