@@ -25,6 +25,7 @@
 #include "shell/base_menu.h"
 #include "shell/session.h"
 #include "shell/state.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/scratch.h"
 
 namespace kep::test {
@@ -231,57 +232,15 @@ TEST_F(PokolenieBazyTest, FailedCommitLeavesTheOldBase) {
   EXPECT_EQ(czytajpokolenie(katbaza).numer, 1u);
 }
 
-// The kill table. zabij: the operation to die before (0: none).
-struct Krok {
-  Operacja op;
-  std::string plik;
-};
-std::vector<Krok> kroki;
-int zabij = 0, licznik = 0;
-int sonda(Operacja op, const char* sciezka) {
-  if (++licznik == zabij) raise(SIGKILL);
-  const std::string s(sciezka);
-  kroki.push_back({op, s.substr(s.rfind('/') + 1)});
-  return 0;
-}
-const char* const kNazwy[] = {"open", "write", "fsync", "rename", "unlink", "fsync dir"};
-
-template <typename F>
-bool wdziecku(int k, F praca) {
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    ekran = std::fopen("/dev/null", "w");
-    zabij = k;
-    licznik = 0;
-    plikisonda = &sonda;
-    praca();
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
-}
-
 // For every operation of praca over the files poloz lays out: killed
 // before it, a reader opens the old base or the new one (the new one once
 // the manifest was renamed in), the analysis opens it without a word of
 // damage, and the next start leaves that base under its own names and
-// nothing beside it. Returns the table's rows.
+// nothing beside it. Prints the table.
 template <typename P, typename F>
 void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza2& nowa) {
   poloz();
-  kroki.clear();
-  licznik = 0;
-  zabij = 0;
-  plikisonda = &sonda;
-  {
-    Capture out;
-    praca();
-  }
-  plikisonda = nullptr;
-  const std::vector<Krok> wszystkie = kroki;
+  const std::vector<Krok> wszystkie = operacje(praca);
   std::size_t zatwierdzenie = 0;  // the operation that renames the manifest in
   for (std::size_t i = 0; i < wszystkie.size(); ++i)
     if (wszystkie[i].op == Operacja::przemianowanie && wszystkie[i].plik == "baza.gen.nowy") zatwierdzenie = i + 1;
@@ -310,7 +269,7 @@ void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza
       EXPECT_FALSE(exists(std::string(katbaza) + n)) << n;
     (nowe ? nowych : starych) += 1;
     const Krok& op = wszystkie[k - 1];
-    std::printf("%-3zu %-24s %-10s %s\n", k, (std::string(kNazwy[static_cast<int>(op.op)]) + " " + op.plik).c_str(),
+    std::printf("%-3zu %-24s %-10s %s\n", k, (std::string(nazwaoperacji(op.op)) + " " + op.plik).c_str(),
                 nowe ? "new base" : "old base",
                 powiedziane.find("dokończona") != std::string::npos  ? "renames finished"
                 : powiedziane.find("usunięty") != std::string::npos ? "leftovers removed"

@@ -71,17 +71,26 @@ class ReadersTest : public ::testing::Test {
  protected:
   std::string kat() const { return s_.dir() + "/baza/"; }
 
-  // Readers of the text loop while zapisz() replaces the base `ile` times
-  // in turn with each of the two bases; every output is one of wyniki.
+  Wynik czytaj(const std::string& tekst) { return run(s_.dir(), {"-t", "-p"}, {"KEP=" + kat()}, tekst); }
+
+  // The outputs of the text over the two bases that zapisz(0) and
+  // zapisz(1) make; then readers of the text loop while zapisz replaces the
+  // base `ile` times, in turn with each; every output is one of the two.
   template <typename Z>
-  void czytajpodczas(const char* co, Z zapisz, int ile, const std::string& tekst, const std::vector<std::string>& wyniki) {
+  void czytajpodczas(const char* co, Z zapisz, int ile, const std::string& tekst) {
+    std::vector<std::string> wyniki;
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(zapisz(k), 0);
+      wyniki.push_back(czytaj(tekst).out);
+    }
+    ASSERT_NE(wyniki[0], wyniki[1]);
     std::atomic<bool> koniec{false};
     std::atomic<int> runy{0}, zle{0}, stare{0};
     std::vector<std::thread> czytelnicy;
     for (int t = 0; t < 3; ++t)
       czytelnicy.emplace_back([&] {
         while (!koniec) {
-          const Wynik w = run(s_.dir(), {"-t", "-p"}, {"KEP=" + kat()}, tekst);
+          const Wynik w = czytaj(tekst);
           ++runy;
           if (w.status != 0 || !w.err.empty() || (w.out != wyniki[0] && w.out != wyniki[1])) {
             if (++zle <= 3) ADD_FAILURE() << co << ": status " << w.status << ", stderr " << w.err << "\n" << w.out;
@@ -112,13 +121,7 @@ TEST_F(ReadersTest, DuringBuilds) {
     writefile(kat() + "baza.x", zrodla[ktora]);
     return run(s_.dir(), {}, {"KEP=" + kat()}, "b\nd\n/\n/\n").status;
   };
-  std::vector<std::string> wyniki;
-  for (int k = 0; k < 2; ++k) {
-    ASSERT_EQ(buduj(k), 0);
-    wyniki.push_back(run(s_.dir(), {"-t", "-p"}, {"KEP=" + kat()}, tekst).out);
-  }
-  ASSERT_NE(wyniki[0], wyniki[1]);
-  czytajpodczas("builds", buduj, 30, tekst, wyniki);
+  czytajpodczas("builds", buduj, 30, tekst);
   EXPECT_FALSE(fs::exists(kat() + "baza.kep.nowy"));
 }
 
@@ -131,13 +134,7 @@ TEST_F(ReadersTest, DuringImports) {
   for (int i = 0; i < 2000; i += 37) tekst += "kot" + litery(i) + "owi ";
   tekst += "\n";
   auto importuj = [&](int ktory) { return uruchom({KEP99_IMPORT_BINARY, pliki[ktory], kat()}); };
-  std::vector<std::string> wyniki;
-  for (int k = 0; k < 2; ++k) {
-    ASSERT_EQ(importuj(k), 0);
-    wyniki.push_back(run(s_.dir(), {"-t", "-p"}, {"KEP=" + kat()}, tekst).out);
-  }
-  ASSERT_NE(wyniki[0], wyniki[1]);
-  czytajpodczas("imports", importuj, 30, tekst, wyniki);
+  czytajpodczas("imports", importuj, 30, tekst);
 }
 
 }  // namespace
