@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "base/record_store.h"
+#include "common/lock.h"
+#include "dictionary/dictionary_file.h"
 
 namespace kep {
 
@@ -54,6 +56,24 @@ void wczytajlegende(const std::string& sciezka, std::unordered_map<std::string, 
   std::fclose(f);
 }
 
+// The dictionary of the base directory prefix into slownik, as a reader
+// finds it (dictionary_file.h, otworzslownik): the leftover of a commit
+// killed between its renames is put in place under the base lock, taken
+// only for that; nothing is said on the way. Not ok when the base has a
+// dictionary that cannot be read.
+Status otworzslownikbazy(const std::string& prefix, Slownik& slownik) {
+  const std::string nazwa = prefix + "slow98.kep";
+  BlokadaBazy blokada(plikzamka(nazwa));
+  int fd;
+  Status st = otworzslownik(nazwa, prefix + "slownik.bak", &blokada, Zgloszenia(), &fd);
+  if (!st || fd < 0) return st;
+  const bool zmapowany = slownik.otworz(fd);
+  const int e = errno;
+  close(fd);
+  if (!zmapowany) return Status(Kod::io_error, "\nNie mogę otworzyć słownika " + nazwa + "\n", e);
+  return st;
+}
+
 }  // namespace
 
 Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, bool zeslownikiem) {
@@ -95,10 +115,9 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   close(rekordy);
   if (!zmapowana) return Status(Kod::io_error, "\nBaza jest niedostępna!\n", e);
 
-  const int sfd = zeslownikiem ? otworzzwykly(prefix + "slow98.kep") : -1;
-  if (sfd >= 0) {
-    s->slownik_.otworz(sfd);
-    close(sfd);
+  if (zeslownikiem) {
+    Status st = otworzslownikbazy(prefix, s->slownik_);
+    if (!st) return st;
   }
   wczytajlegende(prefix + "legenda.txt", s->legenda_);
   out = std::move(s);

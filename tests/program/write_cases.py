@@ -156,10 +156,11 @@ def shell3(c):
     # cannot be created in it; the run has failed.
     c("shell3-1.4-batch-no-base", "\nBaza jest niedostępna!\nNowy słownik\n\nNie mogę utworzyć słownika BAZA/slow98.kep\n",
       cmd="-b\n", status="255\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT}, stderr=NOENT * 2)
+    # Nothing is written beside a base that cannot be opened: no lock file,
+    # no dictionary.
     c("shell3-1.5-batch-base-without-hash", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Nowy słownik\n",
       cmd="-b\n", status="255\n", before={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]},
-      after=dict(LOCK, **{"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""}),
-      stderr=NOENT)
+      after={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]}, stderr=NOENT)
 
 
 OPEN = "Jest słownik - moment ...\nLiczba hasel = 2\n"

@@ -198,13 +198,13 @@ def text(c):
 
 def directories(c):
     # Names taken by directories, which even root cannot write as files.
-    # The dictionary a directory: it is not opened, nothing is confirmed,
-    # and no dictionary is made in its place.
+    # The dictionary a directory: it cannot be read, the text is not
+    # analysed without it, the run has failed, and no dictionary is made in
+    # its place.
     files = dict(base(), **{"BAZA/slow98.kep/x": ""})
     del files["BAZA/slow98.kep"]
-    batch(c, "damage7-1-dictionary-is-a-directory", files,
-          "\nNie mogę otworzyć słownika BAZA/slow98.kep\n" + counts(4, 0, 4),
-          "kota " + EMPTY + "koty " + EMPTY + "kot " + EMPTY + "kote\n" + EMPTY, "kota\nkoty\nkot\nkote\n")
+    batch(c, "damage7-1-dictionary-is-a-directory", files, "\nNie mogę otworzyć słownika BAZA/slow98.kep\n",
+          status=FAILED, stderr="kep99: Is a directory\n")
     files = dict(base(), **{"BAZA/baza.kep/x": ""})
     del files["BAZA/baza.kep"]
     batch(c, "damage7-2-record-file-is-a-directory", files, "\nBaza jest niedostępna!\n" + OPENED, status=FAILED,
