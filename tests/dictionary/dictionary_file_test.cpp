@@ -606,35 +606,12 @@ TEST_F(DictionaryFileTest, NameThatIsNoRegularFile) {
       ASSERT_GE(pisarz, 0);
     }
     z().wsadowy(true);
-    {
-      Capture out;
-      slowstart1();
-      EXPECT_EQ(out.text(), otworz);
-    }
-    EXPECT_FALSE(z().wczytany());
-    EXPECT_EQ(z().rekordy(), 0);
-    EXPECT_EQ(lookup("kot", "s1"), 0);
-    z().zmieniony(true);
-    ASSERT_EQ(dosl("kot", "s1"), 1);
-    {
-      Capture out;
-      EXPECT_EQ(changeslow(), 0);
-      EXPECT_EQ(out.text(), przenies);
-    }
-    bezslow = 0;
-    {
-      Capture out;
-      slowstart();
-      EXPECT_EQ(out.text(), otworz);
-    }
-    EXPECT_EQ(bezslow, 1);
+    odmowy(otworz, przenies, otworz);
     EXPECT_FALSE(exists(gdzieslowbak));
     struct stat st;
     ASSERT_EQ(stat(gdzieslow, &st), 0);
     EXPECT_FALSE(S_ISREG(st.st_mode));
     if (pisarz >= 0) close(pisarz);
-    tablica().wyczysc();
-    z().zmieniony(false);
     ASSERT_EQ(std::remove(gdzieslow), 0);
   }
 }
