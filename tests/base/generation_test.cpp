@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +120,10 @@ struct Baza2 {
   std::string rekordy, hash, slownik, legenda;
   bool operator==(const Baza2&) const = default;
 };
+void PrintTo(const Baza2& b, std::ostream* o) {
+  *o << "{records " << b.rekordy.size() << " B, hash " << b.hash.size() << " B, dictionary " << b.slownik.size()
+     << " B, legend " << b.legenda.size() << " B}";
+}
 
 std::string wczytajfd(int fd) {
   std::string s;
@@ -278,7 +284,66 @@ void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza
   std::printf("%zu kill points: %d left the old base, %d the new one\n", wszystkie.size(), starych, nowych);
 }
 
-TEST_F(PokolenieBazyTest, KilledAtEveryStepOfABuild) {
+// Every file operation of a build and of an import made to fail in turn
+// (a full disk, the file-size limit, an I/O error): a failure up to the
+// commit's rename leaves the old base and nothing new; one after it leaves
+// the new base, which the next start finishes.
+template <typename P, typename F>
+void awarie(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza2& nowa) {
+  poloz();
+  const std::vector<Krok> wszystkie = operacje(praca);
+  std::size_t zatwierdzenie = 0;
+  for (std::size_t i = 0; i < wszystkie.size(); ++i)
+    if (wszystkie[i].op == Operacja::przemianowanie && wszystkie[i].plik == "baza.gen.nowy") zatwierdzenie = i + 1;
+  ASSERT_GT(zatwierdzenie, 0u);
+  static std::size_t ktora;
+  static int blad;
+  int starych = 0, nowych = 0;
+  for (int b : {ENOSPC, EFBIG, EIO}) {
+    for (std::size_t k = 1; k <= wszystkie.size(); ++k) {
+      SCOPED_TRACE(std::string(tytul) + ": operation " + std::to_string(k) + " (" + nazwaoperacji(wszystkie[k - 1].op) +
+                   " " + wszystkie[k - 1].plik + ") fails with " + std::strerror(b));
+      poloz();
+      ktora = k;
+      blad = b;
+      smierc::licznik = 0;
+      plikisonda = [](Operacja, const char*) { return ++smierc::licznik == static_cast<int>(ktora) ? blad : 0; };
+      std::string powiedziane;
+      {
+        Capture out;
+        praca();
+        powiedziane = out.text();
+      }
+      plikisonda = nullptr;
+      const Baza2 widzi = czytelnik();
+      const bool nowe = widzi == nowa;
+      if (wszystkie[k - 1].plik == "baza.lck") {
+        EXPECT_TRUE(nowe);  // a writer that cannot make the lock file goes on without it
+      } else if (k <= zatwierdzenie) {
+        EXPECT_EQ(widzi, stara);
+        // The base menu says that the base stayed (the importer says so on
+        // standard error).
+        if (std::string(tytul) == "a build") {
+          EXPECT_TRUE(powiedziane.find("baza bez zmian") != std::string::npos ||
+                      powiedziane.find("nie moge otworzyc zbioru") != std::string::npos)
+              << powiedziane;
+        }
+        EXPECT_EQ(podnazwami(), stara);
+        for (const char* n : {"baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy", "baza.x.nowy", "slow98.kep.nowy"})
+          EXPECT_FALSE(exists(std::string(katbaza) + n)) << n;
+      } else {
+        EXPECT_TRUE(nowe);
+      }
+      uporzadkuj(katbaza, {});
+      EXPECT_EQ(podnazwami(), widzi);
+      (nowe ? nowych : starych) += 1;
+    }
+  }
+  std::printf("%s: %zu operations x 3 errors: %d left the old base, %d the new one\n", tytul, wszystkie.size(),
+              starych, nowych);
+}
+
+TEST_F(PokolenieBazyTest, KilledOrFailingAtEveryStepOfABuild) {
   buduj(zrodlo("b", 300));
   const Baza2 nowa = podnazwami();
   buduj(zrodlo("a", 200));
@@ -297,14 +362,16 @@ TEST_F(PokolenieBazyTest, KilledAtEveryStepOfABuild) {
     writefile(std::string(katbaza) + "baza.gen", std::string(b.begin(), b.end()));
     writefile(gdzieitok, zrodlo("b", 300));
   };
-  tablica("a build (200 old records, 300 new)", poloz, [] {
+  auto budowa = [] {
     Sesja sesja;
     sesja.batch = 1;
     budujbaze(sesja);
-  }, stara, nowa);
+  };
+  tablica("a build (200 old records, 300 new)", poloz, budowa, stara, nowa);
+  awarie("a build", poloz, budowa, stara, nowa);
 }
 
-TEST_F(PokolenieBazyTest, KilledAtEveryStepOfAnImport) {
+TEST_F(PokolenieBazyTest, KilledOrFailingAtEveryStepOfAnImport) {
   auto importuj = [&](const std::string& trojki) {
     writefile(s.path("trojki.tsv"), trojki);
     std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
@@ -342,6 +409,7 @@ TEST_F(PokolenieBazyTest, KilledAtEveryStepOfAnImport) {
     writefile(std::string(katbaza) + "baza.gen", std::string(b.begin(), b.end()));
   };
   tablica("an import (2 old triples, 5 new)", poloz, [&] { importuj(nowe); }, stara, nowa);
+  awarie("an import", poloz, [&] { importuj(nowe); }, stara, nowa);
   EXPECT_NE(stara.slownik, nowa.slownik);
   EXPECT_EQ(nowa.slownik, slownikowy);
 }
