@@ -26,8 +26,8 @@ class TablicaRobocza;
 // The proposal dialogue of an analysis that talks (the analyser's "a"),
 // and the "-" of a proposal collected with no dialogue: what the analysis
 // says and asks, given by its caller, the front end. An analysis without
-// one says nothing: it asks nothing (every proposal is declined) and only
-// counts its "-" (Analiza::minusy).
+// one says nothing: it asks nothing (every proposal is declined); either
+// way the analysis counts its "-" (Analiza::minusy).
 class Rozmowa {
  public:
   virtual ~Rozmowa() = default;
@@ -84,8 +84,9 @@ struct Analiza {
                      // an accepted proposal that enters the table sets it
   const TablicaRobocza* tablica = nullptr;  // the working table, read while nowe is 1
   Rozmowa* rozmowa = nullptr;  // the dialogue and the "-" marks; none: nothing said
-  long minusy = 0;   // the "-" of unconfirmed interpretations collected with no dialogue
-                     // and no rozmowa, since the caller zeroed it (for the caller to write)
+  long minusy = 0;   // the "-" of unconfirmed interpretations collected with no dialogue, since
+                     // the caller zeroed it: written by rozmowa as they come, or else for the
+                     // caller to write
 
   // The interpretations found.
   Interpretacja wynik[kWynik]{};

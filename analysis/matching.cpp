@@ -140,10 +140,8 @@ bool koncowy(Analiza& a) {
       a.cws = 0;
   }
   if (a.cws == 0 && a.slowonly == 0) {
-    if (a.rozmowa != nullptr)
-      a.rozmowa->minus();
-    else
-      ++a.minusy;
+    if (a.rozmowa != nullptr) a.rozmowa->minus();
+    ++a.minusy;
     e.mark = '-';
   }
   if (a.slowonly == 0 || a.cws == 1) {

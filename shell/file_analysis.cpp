@@ -43,11 +43,12 @@ void nazwa(Sesja& s) {
 }
 
 // What the analysis of a word gave: its block, empty when it has no
-// interpretations, and the "-" marks that an analysis on a thread of its
-// own counted instead of writing them.
+// interpretations, and its "-" marks, which an analysis with the console's
+// dialogue wrote as they came and one on a thread of its own only counted.
 struct Wynikslowa {
   std::string blok;
   long minusy = 0;
+  bool wypisane = false;  // the marks are on the console already
 };
 
 void analizujdobloku(Analiza& a, int filtrowac, const char* inform, const char* note, Wynikslowa& w) {
@@ -56,6 +57,21 @@ void analizujdobloku(Analiza& a, int filtrowac, const char* inform, const char* 
   w.blok.clear();
   if (a.ilewyn > 0) blok(a, w.blok, filtrowac, note);
   w.minusy = a.minusy;
+  w.wypisane = a.rozmowa != nullptr;
+}
+
+// The memo keeps a word's block with the number of its marks in front (four
+// bytes, little-endian), so that the word met again writes them too.
+std::string dopamieci(const Wynikslowa& w) {
+  std::string v(4, '\0');
+  for (int i = 0; i < 4; ++i) v[static_cast<std::size_t>(i)] = static_cast<char>(static_cast<unsigned long>(w.minusy) >> (8 * i));
+  return v + w.blok;
+}
+long minusyzpamieci(std::string_view& v) {
+  unsigned long n = 0;
+  for (int i = 3; i >= 0; --i) n = n << 8 | static_cast<unsigned char>(v[static_cast<std::size_t>(i)]);
+  v.remove_prefix(4);
+  return static_cast<long>(n);
 }
 
 // 1 when the word's block cannot depend on its note, so that it can be kept.
@@ -77,11 +93,15 @@ void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note,
   const bool stala = stalyblok(s.filtrowac, note);
   std::string_view gotowy;
   const Wynikslowa* w = nullptr;
-  if (!(stala && s.bloki.znajdz(inform, gotowy))) {
+  long minusy = 0;  // marks still to be written
+  if (stala && s.bloki.znajdz(inform, gotowy)) {
+    minusy = minusyzpamieci(gotowy);
+  } else {
     w = &policz();
-    for (long i = 0; i < w->minusy; ++i) pisz("-");
+    if (!w->wypisane) minusy = w->minusy;
     gotowy = w->blok;
   }
+  for (long i = 0; i < minusy; ++i) pisz("-");
   if (gotowy.empty()) {
     std::fprintf(s.brakfile, "%s\n", inform);
     ++s.ilezlych;
@@ -89,7 +109,7 @@ void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note,
   } else {
     std::fwrite(gotowy.data(), 1, gotowy.size(), wyn);
   }
-  if (w != nullptr && stala) s.bloki.zapisz(inform, w->blok);
+  if (w != nullptr && stala) s.bloki.zapisz(inform, dopamieci(*w));
 }
 
 // One word of the text with its echo, as read for the threads.

@@ -310,6 +310,24 @@ def shell3_long_run(c):
       ignore="BAZA/baza.x\nBAZA/baza.kep\nBAZA/baza.hsh\n")
 
 
+def shell3_repeated_proposals(c):
+    # A word met again is written from the memo of blocks: its "-" marks
+    # come with it, one per unconfirmed reading each time it is met.
+    text = "kota kota\nkota\n"
+    block = "%\n{{(M.lp) < kota(A1::)- } }%\n"
+    RECORD_A1 = record(1, 1, 0, 0, ".a", "A1 M.lp", ".a")
+    HASH_A1 = hashtext({hashkey(".a"): 0})
+    c("shell3-4.2-repeated-word-with-proposals", BANNER + P + m3() + "Nowy słownik\n" + PA + m3(p=True) + PA +
+      "\nNazwa pliku z tekstem [dane.kep]: " + "---" + counts(3, 0, 0) + PA + P + BYE,
+      stdin="a\np\nf\n\n/\n/\n",
+      before={"BAZA/baza.x": ";.a;A1 M.lp;.a;kot/\n", "BAZA/baza.kep": RECORD_A1, "BAZA/baza.hsh": HASH_A1,
+              "dane.kep": text},
+      after=dict(LOCK, **{"BAZA/baza.x": ";.a;A1 M.lp;.a;kot/\n", "BAZA/baza.kep": RECORD_A1, "BAZA/baza.hsh": HASH_A1,
+                          "dane.kep": text, "wyniki.kep": "kota " + block + "kota\n" + block + "kota\n" + block,
+                          "brak$$$.kep": ""}),
+      ignore="BAZA/slow98.kep\n")
+
+
 def shell4_sample(c):
     c("shell4-2.5-build-small-base", BANNER + P + m2(False) + PB + m2(True) + PB + BUILD + "Nowy słownik\n" + HASH +
       PB + P + BYE, stdin="b\nb\nd\n/\n/\n", before={"BAZA/baza.x": SRC}, after=dict(BASE, **LOCK))
@@ -329,6 +347,7 @@ def main():
     shell3_text(c)
     shell3_faults(c)
     shell3_long_run(c)
+    shell3_repeated_proposals(c)
 
 
 main()

@@ -34,6 +34,14 @@ def batch(c):
       after=dict(BASE, **{"moj.txt": text, "wyniki.kep": "kotaby %\n{{(M.lm) < kotab(m1::)- } }%\n"
                                                          "psa\n%\n{{(D.lp) < pies(m1::)+ }%\n{(D.lp) < ps(m1::)- } }%\n",
                           "brak$$$.kep": ""}))
+    # A word met again writes its marks again, on one thread and on two.
+    psy = "psa psa\npsa\n"
+    block = "%\n{{(D.lp) < pies(m1::)+ }%\n{(D.lp) < ps(m1::)- } }%\n"
+    for n, args in ((7, "-b\n-p\n"), (8, "-b\n-p\n-j\n2\n")):
+        c("options1-%d-batch-proposals-of-a-repeated-word" % n, OPEN + "---" + counts(3, 0, 0), cmd=args,
+          before=dict(BASE, **{"dane.kep": psy}),
+          after=dict(BASE, **{"dane.kep": psy, "wyniki.kep": "psa " + block + "psa\n" + block + "psa\n" + block,
+                              "brak$$$.kep": ""}))
     # On two threads: the bytes of the run on one (write_cases.py, shell3-1.1).
     c("options1-3-batch-on-two-threads", OPEN + counts(6, 1, 2), cmd="-b\n-j\n2\n",
       before=dict(BASE, **{"dane.kep": TEXT}),
