@@ -10,6 +10,8 @@
 
 #include "base/generation.h"
 #include "base/record_store.h"
+#include "common/lock.h"
+#include "dictionary/dictionary_file.h"
 
 namespace kep {
 
@@ -35,6 +37,24 @@ void wczytajlegende(int fd, std::unordered_map<std::string, std::string>& l) {
   std::fclose(f);
 }
 
+// The dictionary of the base directory prefix into slownik, as a reader
+// finds it (dictionary_file.h, otworzslownik): the leftover of a commit
+// killed between its renames is put in place under the base lock, taken
+// only for that; nothing is said on the way. Not ok when the base has a
+// dictionary that cannot be read.
+Status otworzslownikbazy(const std::string& prefix, Slownik& slownik) {
+  const std::string nazwa = prefix + "slow98.kep";
+  BlokadaBazy blokada(plikzamka(nazwa));
+  int fd;
+  Status st = otworzslownik(nazwa, prefix + "slownik.bak", &blokada, Zgloszenia(), &fd);
+  if (!st || fd < 0) return st;
+  const bool zmapowany = slownik.otworz(fd);
+  const int e = errno;
+  close(fd);
+  if (!zmapowany) return Status(Kod::io_error, "\nNie mogę otworzyć słownika " + nazwa + "\n", e);
+  return st;
+}
+
 }  // namespace
 
 Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, bool zeslownikiem) {
@@ -44,7 +64,8 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   // The files of one generation of the base, even while a build puts a
   // new one in place.
   std::vector<int> fds, bledy;
-  otworzpokolenie(prefix, {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt"}, fds, bledy);
+  std::vector<char> zmanifestu;
+  otworzpokolenie(prefix, {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt"}, fds, bledy, &zmanifestu);
   const int rekordy = fds[0], hfd = fds[1];
   int sfd = fds[2], lfd = fds[3];
   struct Zamknij {
@@ -92,7 +113,14 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   close(rekordy);
   if (!zmapowana) return Status(Kod::io_error, "\nBaza jest niedostępna!\n", e);
 
-  if (sfd >= 0) s->slownik_.otworz(sfd);
+  // The dictionary that an import made with this base, while it is being
+  // put in place; otherwise the dictionary as a reader finds it.
+  if (zeslownikiem && sfd >= 0 && zmanifestu[2]) {
+    s->slownik_.otworz(sfd);
+  } else if (zeslownikiem) {
+    Status st = otworzslownikbazy(prefix, s->slownik_);
+    if (!st) return st;
+  }
   wczytajlegende(lfd, s->legenda_);
   out = std::move(s);
   return Status();

@@ -5,9 +5,12 @@
 // analyses (Analiza, one per thread) run on it at once, and any number of
 // bases may be open in one process.
 //
-// Opening never writes to the directory and takes no lock. A dictionary
-// that is not there (or is no regular file) confirms nothing; a legend that
-// is not there leaves every grammatical characteristic as it is.
+// Opening writes to the directory only to put in place a dictionary that a
+// commit killed between its renames left in "slow98.tmp", under the base
+// lock (dictionary/dictionary_file.h, otworzslownik). A base with no
+// dictionary confirms nothing; one whose dictionary cannot be read, or is
+// missing beside its backup, does not open. A legend that is not there
+// leaves every grammatical characteristic as it is.
 //
 // Legend: a text file of tab-separated lines; a line "g<TAB>GRAM<TAB>TAG"
 // says that the grammatical characteristic GRAM stands for the tag TAG.

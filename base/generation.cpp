@@ -119,7 +119,7 @@ bool dekodujpokolenie(const unsigned char* b, std::size_t dl, Pokolenie& p) {
 Pokolenie czytajpokolenie(const std::string& prefix, std::uint64_t* inode) {
   Pokolenie p;
   if (inode != nullptr) *inode = 0;
-  const int fd = otworzzwykly(prefix + kManifest);
+  const int fd = otworzzwykly((prefix + kManifest).c_str());
   if (fd < 0) return p;
   unsigned char b[kGlowa + kWpis * kPlikowPokolenia + 4 + 1];
   std::size_t n = 0;
@@ -136,24 +136,12 @@ Pokolenie czytajpokolenie(const std::string& prefix, std::uint64_t* inode) {
   return p;
 }
 
-int otworzzwykly(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    close(fd);
-    errno = e;
-    return -1;
-  }
-  return fd;
-}
-
 void otworzpokolenie(const std::string& prefix, const std::vector<std::string>& nazwy, std::vector<int>& fds,
-                     std::vector<int>& bledy) {
+                     std::vector<int>& bledy, std::vector<char>* zmanifestu) {
   const std::size_t n = nazwy.size();
   fds.assign(n, -1);
   bledy.assign(n, 0);
+  std::vector<char> nasze(n, 0);
   // A commit puts its files in place within a few milliseconds; a reader
   // that meets one waits for it, up to about two seconds, then takes the
   // files as they stand.
@@ -165,21 +153,24 @@ void otworzpokolenie(const std::string& prefix, const std::vector<std::string>& 
       std::string sciezka = prefix + nazwy[i];
       const PlikPokolenia* f = p.plik(nazwy[i]);
       std::uint64_t oczekiwany = 0;  // the inode the file must have once open; 0: any
+      nasze[i] = 0;
       if (f != nullptr) {
         const std::uint64_t wlasny = inodezwyklego(sciezka);
         if (wlasny == f->inode) {
           oczekiwany = wlasny;
+          nasze[i] = 1;
         } else {
           const std::string tymczasowa = sciezka + kNowy;
           if (inodezwyklego(tymczasowa) == f->inode) {
             sciezka = tymczasowa;
             oczekiwany = f->inode;
+            nasze[i] = 1;
           } else {
             oczekiwany = wlasny;  // replaced since: the file under its name, as it is now
           }
         }
       }
-      fds[i] = otworzzwykly(sciezka);
+      fds[i] = otworzzwykly(sciezka.c_str());
       bledy[i] = fds[i] < 0 ? errno : 0;
       struct stat st;
       if (fds[i] >= 0 && oczekiwany != 0 &&
@@ -188,7 +179,10 @@ void otworzpokolenie(const std::string& prefix, const std::vector<std::string>& 
     }
     std::uint64_t po = 0;
     const Pokolenie teraz = czytajpokolenie(prefix, &po);
-    if ((zgodne && po == przed && teraz.numer == p.numer) || proba >= 2000) return;
+    if ((zgodne && po == przed && teraz.numer == p.numer) || proba >= 2000) {
+      if (zmanifestu != nullptr) *zmanifestu = nasze;
+      return;
+    }
     for (int& fd : fds) {
       if (fd >= 0) close(fd);
       fd = -1;

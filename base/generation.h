@@ -76,17 +76,13 @@ bool dekodujpokolenie(const unsigned char* bajty, std::size_t n, Pokolenie& p);
 // is no whole manifest); its inode number into inode (0 when none).
 Pokolenie czytajpokolenie(const std::string& prefix, std::uint64_t* inode = nullptr);
 
-// Opens path for reading when it names a regular file: a descriptor, or -1
-// with errno set (ENOENT; EISDIR or EINVAL for something that is no regular
-// file: a named pipe there would wait for a writer).
-int otworzzwykly(const std::string& path);
-
 // Opens the files nazwy of the base directory prefix, all of one
 // generation: fds[i] the descriptor of nazwy[i], or -1 with bledy[i] its
-// errno. While a commit is being put in place it waits (at most about two
-// seconds) rather than pair two generations.
+// errno; (*zmanifestu)[i] is 1 when the file opened is the one the
+// manifest names. While a commit is being put in place it waits (at most
+// about two seconds) rather than pair two generations.
 void otworzpokolenie(const std::string& prefix, const std::vector<std::string>& nazwy, std::vector<int>& fds,
-                     std::vector<int>& bledy);
+                     std::vector<int>& bledy, std::vector<char>* zmanifestu = nullptr);
 
 // One writer's new generation of the base directory prefix, written while
 // the writer holds the base lock. The files made and not committed are

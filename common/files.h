@@ -10,5 +10,9 @@ namespace kep {
 int zwykly(const char* path);
 // 1 when path names something that exists and is not a regular file.
 int niezwykly(const char* path);
+// Opens path for reading when it names a regular file: a descriptor, or -1
+// with errno set (EISDIR or EINVAL for a name that is no regular file; a
+// named pipe is not waited for).
+int otworzzwykly(const char* path);
 
 }  // namespace kep

@@ -30,11 +30,15 @@ long long teraz() {
 
 // Waits for the exclusive lock of fd; rodzaj and nazwa make the messages
 // ("Katalog BAZA/", "Zbiór wyniki.kep"). Without zgloszenia only a lock
-// that is free at once is taken (busy, with no message, otherwise).
-Status czekaj(int fd, const char* rodzaj, const char* nazwa, const Zgloszenia* zgloszenia) {
+// that is free at once is taken (busy, with no message, otherwise); with
+// ponownie too, but giving up is said: a wait for this holder was given up
+// before.
+Status czekaj(int fd, const char* rodzaj, const char* nazwa, const Zgloszenia* zgloszenia, bool ponownie = false) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
   if (errno != EWOULDBLOCK && errno != EINTR) return {};  // no locking here: go on as without a lock file
   if (zgloszenia == nullptr) return {Kod::busy, ""};
+  if (ponownie)
+    return {Kod::busy, formatuj("\n%s %s nadal zajęty przez inny proces - nie czekam ponownie\n", rodzaj, nazwa)};
   if (*zgloszenia) (*zgloszenia)(formatuj("\n%s %s jest zajęty przez inny proces - czekam ...\n", rodzaj, nazwa));
   const long long koniec = teraz() + static_cast<long long>(czekaniezamka) * 1000;
   for (;;) {
@@ -83,12 +87,14 @@ Status BlokadaBazy::bierz(const Zgloszenia* zgloszenia) {
   int fd = fo_otworz(plik_.c_str(), O_RDWR | O_CREAT, 0644);
   if (fd < 0) fd = fo_otworz(plik_.c_str(), O_RDONLY);
   if (fd >= 0) {
-    Status s = czekaj(fd, "Katalog", katalog_.c_str(), zgloszenia);
+    Status s = czekaj(fd, "Katalog", katalog_.c_str(), zgloszenia, zrezygnowal_);
     if (!s) {
       close(fd);
+      if (s.code() == Kod::busy && zgloszenia != nullptr) zrezygnowal_ = true;
       return s;
     }
   }
+  zrezygnowal_ = false;
   fd_ = fd;
   ile_ = 1;
   return {};

@@ -10,7 +10,10 @@
 // again until czekaniezamka seconds have passed; then it gives up with a
 // busy status, and the caller keeps what it would have written (the
 // analyser menu keeps its confirmations pending). A terminating signal ends
-// the wait at once (interrupted, nothing said).
+// the wait at once (interrupted, nothing said). A holder that kept the base
+// directory that long is taken to be stopped: once a writer gave up its
+// wait, its later takes do not wait again but try once, until one of them
+// has the lock ("... nadal zajęty przez inny proces - nie czekam ponownie").
 //
 // Where no lock file can be made (a base directory that cannot be written
 // or does not exist) the writer goes on without one: whatever it writes
@@ -35,8 +38,8 @@ class BlokadaBazy {
   BlokadaBazy(const BlokadaBazy&) = delete;
   BlokadaBazy& operator=(const BlokadaBazy&) = delete;
 
-  // Takes the lock, waiting as said above; the notice of the wait goes to
-  // zgloszenia before the wait.
+  // Takes the lock, waiting as said above (or only trying, after a wait
+  // given up); the notice of the wait goes to zgloszenia before the wait.
   Status wez(const Zgloszenia& zgloszenia);
   // Takes the lock only when no other process holds it: true when it is
   // held now (nothing said, nothing waited).
@@ -54,6 +57,7 @@ class BlokadaBazy {
   std::string katalog_;  // as the messages name it: the prefix, "." when empty
   int fd_ = -1;          // the open lock file, -1 when none is open
   int ile_ = 0;          // takes not yet given up
+  bool zrezygnowal_ = false;  // the last take waited in vain: the next one does not wait
 };
 
 // The lock file of the base directory whose dictionary is slownik: its path

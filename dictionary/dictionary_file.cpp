@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -114,6 +115,37 @@ bool brak(const std::string& sciezka) {
   return stat(sciezka.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+// True when the name is there, whatever it names.
+bool istnieje(const std::string& sciezka) {
+  struct stat st;
+  return lstat(sciezka.c_str(), &st) == 0;
+}
+
+// The directory part of a path with its '/', empty for none.
+std::string katalog(const std::string& sciezka) {
+  const std::size_t u = sciezka.rfind('/');
+  return u == std::string::npos ? std::string() : sciezka.substr(0, u + 1);
+}
+
+// The path that a symbolic link leads to, a relative link read from the
+// link's directory; the path itself when it is no link. What the last link
+// names need not exist. After 40 links the path is left as it is, and its
+// opening fails as the system's does (ELOOP).
+std::string cellinku(std::string sciezka) {
+  for (int i = 0; i < 40; ++i) {
+    struct stat st;
+    if (lstat(sciezka.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char cel[PATH_MAX];
+    const ssize_t n = readlink(sciezka.c_str(), cel, sizeof cel);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof cel)) break;
+    const std::string t(cel, static_cast<std::size_t>(n));
+    sciezka = t[0] == '/' ? t : katalog(sciezka) + t;
+  }
+  return sciezka;
+}
+
+int otworzzwykly(const std::string& sciezka) { return kep::otworzzwykly(sciezka.c_str()); }
+
 Status nieotworzy(const std::string& slownik, int e) {
   return {Kod::io_error, formatuj("\nNie mogę otworzyć słownika %s\n", slownik.c_str()), e};
 }
@@ -126,14 +158,86 @@ Status nieprzeniesie(Kod kod, const std::string& z, const std::string& na, int e
   return {kod, formatuj("\nNie mogę przenieść słownika %s do %s\n", z.c_str(), na.c_str()), e};
 }
 
+// The dictionary is missing while its backup is there: its pairs are in the
+// backup, which a new dictionary would replace at its second commit.
+Status tylkokopia(const MiejsceSlownika& m) {
+  return {Kod::not_found,
+          formatuj("\nNie mogę otworzyć słownika %s - jest tylko jego poprzednia wersja %s: przywróć ją (skopiuj na "
+                   "%s) albo usuń\n",
+                   m.slownik.c_str(), m.kopia.c_str(), m.slownik.c_str()),
+          ENOENT};
+}
+
+// Under the base lock: the temporary file of a killed merge. With the
+// dictionary in its place it is a merge that never reported success (the
+// dictionary is moved only after the new one was written whole and made
+// durable), and it is removed; without the dictionary it is the whole new
+// dictionary, between the two renames of a commit, and it takes its place.
+void odzyskaj(const MiejsceSlownika& m, const Zgloszenia& zgloszenia) {
+  if (!zwykly(m.tmp.c_str())) return;
+  std::string z;
+  if (brak(m.slownik)) {
+    if (!fo_przemianuj(m.tmp.c_str(), m.slownik.c_str())) return;
+    fo_fsynckatalogu(m.slownik.c_str());
+    z = formatuj("\nSłownik %s odtworzony z przerwanego zapisu\n", m.slownik.c_str());
+  } else {
+    if (!fo_usun(m.tmp.c_str())) return;
+    z = formatuj("\nNiedokończony zapis słownika %s usunięty - słownik bez zmian\n", m.tmp.c_str());
+  }
+  if (zgloszenia) zgloszenia(z);
+}
+
+Status otworzslownik(const MiejsceSlownika& m, BlokadaBazy* blokada, const Zgloszenia& zgloszenia, int* fd) {
+  *fd = otworzzwykly(m.slownik);
+  if (*fd >= 0) return {};
+  if (errno != ENOENT) return nieotworzy(m.slownik, errno);
+  if (zwykly(m.tmp.c_str())) {
+    // A writer may be making a first dictionary in it now: the lock is
+    // waited for, and what is there then is put right.
+    if (blokada == nullptr) return nieotworzy(m.slownik, ENOENT);
+    Status s = blokada->wez(zgloszenia);
+    if (!s) return s;
+    odzyskaj(m, zgloszenia);
+    *fd = otworzzwykly(m.slownik);
+    int e = errno;
+    if (*fd < 0 && e == ENOENT && zwykly(m.tmp.c_str())) {
+      // Not moved (a directory that cannot be written): under the lock the
+      // temporary file beside no dictionary is the whole new one.
+      *fd = otworzzwykly(m.tmp);
+      e = errno;
+    }
+    blokada->oddaj();
+    return *fd >= 0 ? Status() : nieotworzy(m.slownik, e);
+  }
+  if (istnieje(m.kopia)) return tylkokopia(m);
+  return {};
+}
+
 }  // namespace
+
+MiejsceSlownika miejsceslownika(const std::string& slownik, const std::string& kopia) {
+  MiejsceSlownika m;
+  m.slownik = cellinku(slownik);
+  m.tmp = sciezkatmp(m.slownik);
+  m.kopia = m.slownik == slownik ? kopia : katalog(m.slownik) + kopia.substr(katalog(kopia).size());
+  return m;
+}
+
+Status otworzslownik(const std::string& slownik, const std::string& kopia, BlokadaBazy* blokada,
+                     const Zgloszenia& zgloszenia, int* fd) {
+  return otworzslownik(miejsceslownika(slownik, kopia), blokada, zgloszenia, fd);
+}
 
 Zapis::Zapis(std::string slownik, std::string kopia, Zgloszenia zgloszenia)
     : slownik_(std::move(slownik)),
       kopia_(std::move(kopia)),
-      tmp_(sciezkatmp(slownik_)),
+      m_(miejsceslownika(slownik_, kopia_)),
       zgloszenia_(std::move(zgloszenia)),
       blokada_(plikzamka(slownik_)) {}
+
+// The files as they are now: the dictionary's link may have been set or
+// changed since the last start.
+void Zapis::rozwiaz() { m_ = miejsceslownika(slownik_, kopia_); }
 
 Zapis::~Zapis() {
   porzuc();
@@ -153,10 +257,10 @@ void Zapis::zamknijslownik() {
 void Zapis::otworzdowyszukiwan() {
   if (wyszukiwanie_ == nullptr) return;
   wyszukiwanie_->zamknij();
-  std::FILE* f = niezwykly(slownik_.c_str()) ? nullptr : std::fopen(slownik_.c_str(), "rb");
-  if (f == nullptr) return;
-  wyszukiwanie_->otworz(fileno(f));
-  std::fclose(f);
+  const int fd = otworzzwykly(m_.slownik);
+  if (fd < 0) return;
+  wyszukiwanie_->otworz(fd);
+  close(fd);
 }
 
 void Zapis::zamknijzrodlo() {
@@ -166,7 +270,7 @@ void Zapis::zamknijzrodlo() {
 
 bool Zapis::wypchnij() {
   if (n_ == 0) return true;
-  const bool ok = fo_zapisz(fd_, bufor_, n_, tmp_.c_str()) == 1;
+  const bool ok = fo_zapisz(fd_, bufor_, n_, m_.tmp.c_str()) == 1;
   n_ = 0;
   return ok;
 }
@@ -180,7 +284,7 @@ bool Zapis::zapiszrekord(const char* rec) {
 
 // True when the backup is a whole dictionary: records, all of them whole.
 bool Zapis::calakopia() const {
-  const long long r = rozmiar(kopia_);
+  const long long r = rozmiar(m_.kopia);
   return r > 0 && r % kSlowRekord == 0;
 }
 
@@ -188,7 +292,7 @@ Status Zapis::uciety() const {
   return {Kod::damaged,
           formatuj("\nSłownik %s jest ucięty - cała poprzednia wersja jest w %s: przywróć ją (skopiuj na %s) albo "
                    "usuń; do tego czasu nowe hasła nie będą zapisywane\n",
-                   slownik_.c_str(), kopia_.c_str(), slownik_.c_str())};
+                   m_.slownik.c_str(), m_.kopia.c_str(), m_.slownik.c_str())};
 }
 
 // A dictionary whose size is no whole number of records (cut short by a
@@ -199,39 +303,18 @@ void Zapis::sprawdzciecie(long long r) const {
   if (calakopia())
     zglos(uciety());
   else if (zgloszenia_)
-    zgloszenia_(formatuj("\nSłownik %s jest ucięty - część hasła na końcu pominięta\n", slownik_.c_str()));
+    zgloszenia_(formatuj("\nSłownik %s jest ucięty - część hasła na końcu pominięta\n", m_.slownik.c_str()));
 }
 
-// Under the base lock: the temporary file of a killed merge. With the
-// dictionary in its place it is a merge that never reported success (the
-// dictionary is moved only after the new one was written whole and made
-// durable), and it is removed; without the dictionary it is the whole new
-// dictionary, between the two renames of a commit, and it takes its place.
-void Zapis::odzyskaj() {
-  if (!zwykly(tmp_.c_str())) return;
-  std::string z;
-  if (brak(slownik_)) {
-    if (!fo_przemianuj(tmp_.c_str(), slownik_.c_str())) return;
-    fo_fsynckatalogu(slownik_.c_str());
-    z = formatuj("\nSłownik %s odtworzony z przerwanego zapisu\n", slownik_.c_str());
-  } else {
-    if (!fo_usun(tmp_.c_str())) return;
-    z = formatuj("\nNiedokończony zapis słownika %s usunięty - słownik bez zmian\n", tmp_.c_str());
-  }
-  if (zgloszenia_) zgloszenia_(z);
-}
+// Under the base lock: the leftover of a killed merge put right.
+void Zapis::odzyskaj() { kep::odzyskaj(m_, zgloszenia_); }
 
-// Before the dictionary is opened: a leftover of a killed merge is dealt
-// with. The temporary file may also be one that another process is writing
-// now: it is left alone unless the base lock is free at once, or the
-// dictionary is missing (then this process waits for the lock).
+// Before the dictionary is opened: a temporary file beside it is dealt
+// with. It may also be one that another process is writing now: it is left
+// alone unless the base lock is free at once. (Without the dictionary it is
+// put in place by the opening, otworzslownik, which waits for the lock.)
 void Zapis::przygotuj() {
-  if (!zwykly(tmp_.c_str())) return;
-  if (brak(slownik_)) {
-    if (!zglos(blokada_.wez(zgloszenia_))) return;
-  } else if (!blokada_.sprobuj()) {
-    return;
-  }
+  if (!zwykly(m_.tmp.c_str()) || brak(m_.slownik) || !blokada_.sprobuj()) return;
   odzyskaj();
   blokada_.oddaj();
 }
@@ -242,12 +325,18 @@ void Zapis::przygotuj() {
 // both are open; otherwise nothing changed.
 Status Zapis::otworzzrodlo() {
   odzyskaj();
-  if (niezwykly(slownik_.c_str()) || niezwykly(kopia_.c_str())) return nieprzeniesie(Kod::damaged, slownik_, kopia_, 0);
+  if (niezwykly(m_.slownik.c_str()) || niezwykly(m_.kopia.c_str()))
+    return nieprzeniesie(Kod::damaged, m_.slownik, m_.kopia, 0);
   errno = 0;
-  std::FILE* zrodlo = std::fopen(slownik_.c_str(), "rb");
+  std::FILE* zrodlo = std::fopen(m_.slownik.c_str(), "rb");
   long n = 0;
   long long r = 0;
-  if (zrodlo == nullptr && errno != ENOENT) return nieotworzy(slownik_, errno);
+  if (zrodlo == nullptr && errno != ENOENT) return nieotworzy(m_.slownik, errno);
+  // A new dictionary would take the place of the one in the temporary
+  // file (not moved: the directory cannot be written) or, at the next
+  // commit, of the backup.
+  if (zrodlo == nullptr && zwykly(m_.tmp.c_str())) return nieotworzy(m_.slownik, ENOENT);
+  if (zrodlo == nullptr && istnieje(m_.kopia)) return tylkokopia(m_);
   if (zrodlo != nullptr) {
     n = liczrekordy(fileno(zrodlo));
     struct stat st;
@@ -264,11 +353,11 @@ Status Zapis::otworzzrodlo() {
       return uciety();
     }
   }
-  const int fd = fo_otworz(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int fd = fo_otworz(m_.tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) {
     const int e = errno;
     if (zrodlo != nullptr) std::fclose(zrodlo);
-    return nieutworzy(slownik_, e);
+    return nieutworzy(m_.slownik, e);
   }
   zamknijzrodlo();
   zamknijslownik();
@@ -284,6 +373,7 @@ Status Zapis::otworzzrodlo() {
 
 Status Zapis::zacznij() {
   porzuc();
+  rozwiaz();
   // The lookup dictionary stays open until the commit is ready, so that one
   // that cannot start leaves everything as it was.
   Status s = blokada_.wez(zgloszenia_);
@@ -299,7 +389,7 @@ void Zapis::zamknijzapis(bool usun) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   n_ = 0;
-  if (usun) fo_usun(tmp_.c_str());
+  if (usun) fo_usun(m_.tmp.c_str());
   zamknijzrodlo();
   blokada_.oddaj();
 }
@@ -311,16 +401,17 @@ void Zapis::zamknijzapis(bool usun) {
 // pair: the dictionary until the first rename, then the backup.
 Status Zapis::zatwierdz(bool* zostaw) {
   *zostaw = false;
-  if (obroc_ && !fo_przemianuj(slownik_.c_str(), kopia_.c_str()))
-    return nieprzeniesie(Kod::io_error, slownik_, kopia_, errno);
-  if (!fo_przemianuj(tmp_.c_str(), slownik_.c_str())) {
+  const MiejsceSlownika& m = m_;
+  if (obroc_ && !fo_przemianuj(m.slownik.c_str(), m.kopia.c_str()))
+    return nieprzeniesie(Kod::io_error, m.slownik, m.kopia, errno);
+  if (!fo_przemianuj(m.tmp.c_str(), m.slownik.c_str())) {
     const int e = errno;
     // The dictionary goes back; should that fail too, the new one stays
     // for the next start to put in place.
-    if (obroc_ && !fo_przemianuj(kopia_.c_str(), slownik_.c_str())) *zostaw = true;
-    return nieprzeniesie(Kod::io_error, tmp_, slownik_, e);
+    if (obroc_ && !fo_przemianuj(m.kopia.c_str(), m.slownik.c_str())) *zostaw = true;
+    return nieprzeniesie(Kod::io_error, m.tmp, m.slownik, e);
   }
-  fo_fsynckatalogu(slownik_.c_str());
+  fo_fsynckatalogu(m.slownik.c_str());
   return {};
 }
 
@@ -387,7 +478,7 @@ Status Zapis::scal() {
     for (; ok && w >= 0; w = tablica_.nastepny(w)) ok = zapiszwpis(w);
   }
   // The new dictionary reaches the disk whole before any name changes.
-  if (ok && !(wypchnij() && fo_fsync(fd_, tmp_.c_str()) == 1)) {
+  if (ok && !(wypchnij() && fo_fsync(fd_, m_.tmp.c_str()) == 1)) {
     ok = false;
     e = errno;
   }
@@ -395,7 +486,7 @@ Status Zapis::scal() {
   if (!ok) {
     zamknijzapis(true);
     return {Kod::io_error,
-            formatuj("\nBłąd zapisu słownika %s - nowe hasła pominięte, słownik bez zmian\n", slownik_.c_str()), e};
+            formatuj("\nBłąd zapisu słownika %s - nowe hasła pominięte, słownik bez zmian\n", m_.slownik.c_str()), e};
   }
   close(fd_);
   fd_ = -1;
@@ -426,9 +517,9 @@ Status Zapis::usunpusty() {
   // Only the very file opened, still empty: another process may have merged
   // a new dictionary into its place meanwhile.
   struct stat jest;
-  if (stat(slownik_.c_str(), &jest) == 0 && jest.st_dev == wczytanydev_ && jest.st_ino == wczytanyino_ &&
+  if (stat(m_.slownik.c_str(), &jest) == 0 && jest.st_dev == wczytanydev_ && jest.st_ino == wczytanyino_ &&
       jest.st_size == 0)
-    fo_usun(slownik_.c_str());
+    fo_usun(m_.slownik.c_str());
   blokada_.oddaj();
   return {};
 }
@@ -493,30 +584,17 @@ void rozdziel(char (&rec)[kSlowRekord], char (&op)[kOpis], char (&dod)[kSlowDoda
   dod[n] = '\0';
 }
 
-namespace {
-
-// Opens the dictionary for reading: the stream when open; null when it does
-// not exist, or, with the status to say in *blad, when it exists but cannot
-// be opened.
-std::FILE* otworzdoczytania(const std::string& slownik, Status* blad) {
-  errno = 0;
-  std::FILE* f = niezwykly(slownik.c_str()) ? nullptr : std::fopen(slownik.c_str(), "rb");
-  if (f == nullptr && errno != ENOENT) *blad = nieotworzy(slownik, errno);
-  return f;
-}
-
-}  // namespace
-
 Status slowstart(Zapis& zapis) {
+  zapis.rozwiaz();
   zapis.przygotuj();
   zapis.zamknijslownik();
-  Status s;
-  std::FILE* f = otworzdoczytania(zapis.slownik_, &s);
-  if (f != nullptr) {
-    std::fclose(f);
+  int fd;
+  Status s = otworzslownik(zapis.m_, &zapis.blokada_, zapis.zgloszenia_, &fd);
+  if (s.ok() && fd >= 0) {
+    close(fd);
     if (!zapis.wsadowy_ && zapis.zgloszenia_) zapis.zgloszenia_("Jest słownik - moment ...\n");
     zapis.nowy_ = false;
-    if (!zapis.calakopia()) zapis.sprawdzciecie(rozmiar(zapis.slownik_));
+    if (!zapis.calakopia()) zapis.sprawdzciecie(rozmiar(zapis.m_.slownik));
     s = zapis.zacznij();
   } else if (s.ok()) {
     // The commit at the end of the build makes the dictionary.
@@ -528,54 +606,64 @@ Status slowstart(Zapis& zapis) {
   return s;
 }
 
-Status slowstart1(Zapis& zapis) {
+Status slowstart1(Zapis& zapis, bool bezzmian) {
   const Zgloszenia& z = zapis.zgloszenia_;
   zapis.rekordy_ = 0;
-  zapis.przygotuj();
+  zapis.rozwiaz();
+  const std::string& slownik = zapis.m_.slownik;
+  if (!bezzmian) zapis.przygotuj();
   zapis.zamknijslownik();
-  Status s;
-  std::FILE* f = otworzdoczytania(zapis.slownik_, &s);
-  if (f == nullptr && s.ok()) {
+  int fd;
+  Status s = otworzslownik(zapis.m_, bezzmian ? nullptr : &zapis.blokada_, z, &fd);
+  if (!s) {
+    // The dictionary is there, or its pairs are beside it: a later merge
+    // must keep them.
+    zapis.nowy_ = false;
+    return s;
+  }
+  if (fd < 0) {
     if (z) z("Nowy słownik\n");
     zapis.nowy_ = true;
+    if (bezzmian) {
+      // Nothing is made beside a base that cannot be opened; what its
+      // creation would meet is said all the same.
+      const std::string kat = katalog(slownik);
+      if (access(kat.empty() ? "." : kat.c_str(), W_OK) != 0) return nieutworzy(slownik, errno);
+      return {};
+    }
     // Created empty, under the base lock.
     s = zapis.blokada_.wez(z);
     if (s.code() == Kod::interrupted) return s;
     zapis.zglos(s);
-    const int fd = fo_otworz(zapis.slownik_.c_str(), O_WRONLY | O_CREAT, 0666);
+    const int w = fo_otworz(slownik.c_str(), O_WRONLY | O_CREAT, 0666);
     const int e = errno;
-    if (fd >= 0) {
-      close(fd);
-      f = std::fopen(zapis.slownik_.c_str(), "rb");
+    if (w >= 0) {
+      close(w);
+      fd = otworzzwykly(slownik);
     }
     if (s.ok()) zapis.blokada_.oddaj();
-    if (f == nullptr) return nieutworzy(zapis.slownik_, fd >= 0 ? errno : e);
-  } else if (f == nullptr) {
-    // The dictionary is there: a later merge must keep it.
-    zapis.nowy_ = false;
-    return s;
+    if (fd < 0) return nieutworzy(slownik, w >= 0 ? errno : e);
   } else {
     zapis.nowy_ = false;
     if (!zapis.wsadowy_ && z) z("Jest słownik - moment ...\n");
-    long n = liczrekordy(fileno(f));
+    long n = liczrekordy(fd);
     if (n < 0) {
       if (z) z("Cos nie tak\n");
       n = 0;
     }
     zapis.rekordy_ = static_cast<std::int32_t>(n);
     if (z) z(formatuj("Liczba hasel = %ld\n", n));
-    if (nieuporzadkowany(fileno(f), zapis.rekordy_) && z)
-      z(formatuj("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n",
-                 zapis.slownik_.c_str()));
-    zapis.sprawdzciecie(rozmiar(zapis.slownik_));
+    if (nieuporzadkowany(fd, zapis.rekordy_) && z)
+      z(formatuj("\nSłownik %s nie jest uporządkowany - nie wszystkie hasła zostaną znalezione\n", slownik.c_str()));
+    zapis.sprawdzciecie(rozmiar(slownik));
   }
   struct stat st;
-  zapis.wczytany_ = fstat(fileno(f), &st) == 0;
+  zapis.wczytany_ = fstat(fd, &st) == 0;
   zapis.wczytanypusty_ = zapis.wczytany_ && S_ISREG(st.st_mode) && st.st_size == 0;
   zapis.wczytanydev_ = st.st_dev;
   zapis.wczytanyino_ = st.st_ino;
-  if (zapis.wyszukiwanie_ != nullptr) zapis.wyszukiwanie_->otworz(fileno(f));
-  std::fclose(f);
+  if (zapis.wyszukiwanie_ != nullptr) zapis.wyszukiwanie_->otworz(fd);
+  close(fd);
   return {};
 }
 

@@ -54,9 +54,19 @@
 // it. Without a whole backup the cut dictionary is merged as it is: its
 // whole records and the new pairs.
 //
+// A dictionary whose name is a symbolic link is the file the link leads
+// to: a commit replaces that file, with the temporary file and the backup
+// (named as beside the dictionary) in the target's directory, and the link
+// stays as it is. A rename moves a name only within one directory's file
+// system, and a link that led to the backup would hold the old pairs.
+//
 // Failures. A dictionary that exists but cannot be opened is never replaced
 // by an empty one; a name that is not a regular file (a directory, a named
-// pipe) counts as such a dictionary and is never rotated. A commit that
+// pipe) counts as such a dictionary and is never rotated. A dictionary that
+// is missing while its backup or the temporary file is there is never made
+// anew: a commit then does not start, and a reader reports it, since the
+// pairs are in the file beside it (a temporary file without the dictionary
+// is put in place first, see above). A commit that
 // cannot start (the base directory held by another process for longer than
 // a writer waits, a dictionary or backup name that is no regular file, the
 // temporary file not created) changes nothing. A merge whose writing fails
@@ -89,6 +99,31 @@ class Slownik;
 
 constexpr int kSlowRekord = 47;        // bytes of one dictionary record
 constexpr int kSlowDodatki = 16;       // capacity of the additions: 15 characters
+
+// The files of a dictionary as a commit writes them: the dictionary (the
+// target when its name is a symbolic link; it may not exist), the
+// temporary file and the backup beside it.
+struct MiejsceSlownika {
+  std::string slownik, tmp, kopia;
+};
+// slownik, kopia: the names of the dictionary and its backup in the base
+// directory. Follows the links of slownik as they are now.
+MiejsceSlownika miejsceslownika(const std::string& slownik, const std::string& kopia);
+
+// Opens the dictionary slownik (backup kopia) for lookups as a reader finds
+// it: *fd is then the dictionary open for reading, or -1 when the base
+// directory has none at all (neither the dictionary, nor its backup, nor
+// the temporary file): analysis without confirmations. A dictionary missing
+// beside the temporary file of a commit killed between its renames is put
+// in place under the base lock blokada (waiting as common/lock.h says), as
+// a writer's start puts it; when it cannot be moved, the temporary file is
+// read instead, under the lock (it is the whole new dictionary). Not ok,
+// with the message of the failure: a dictionary that exists but cannot be
+// read or is no regular file; one missing beside its backup; the lock not
+// had. With blokada null nothing is put right: a missing dictionary beside
+// either file is then a failure.
+Status otworzslownik(const std::string& slownik, const std::string& kopia, BlokadaBazy* blokada,
+                     const Zgloszenia& zgloszenia, int* fd);
 
 // The writer of one session: the working table of new confirmations, the
 // commit that merges them into the dictionary, and the base lock that every
@@ -167,8 +202,9 @@ class Zapis {
 
  private:
   friend Status slowstart(Zapis& zapis);
-  friend Status slowstart1(Zapis& zapis);
+  friend Status slowstart1(Zapis& zapis, bool bezzmian);
 
+  void rozwiaz();
   void odzyskaj();
   void przygotuj();
   Status otworzzrodlo();
@@ -184,7 +220,9 @@ class Zapis {
   Status uciety() const;
   Status wczesniej();
 
-  std::string slownik_, kopia_, tmp_;
+  std::string slownik_, kopia_;
+  // The files as the last start found them (the link of slownik_ followed).
+  MiejsceSlownika m_;
   Zgloszenia zgloszenia_;
   Slownik* wyszukiwanie_ = nullptr;
   bool wsadowy_ = false;
@@ -219,8 +257,12 @@ Status slowstart(Zapis& zapis);
 // A leftover of a killed commit is put right first; a cut dictionary is
 // reported. A dictionary whose records are out of order (edited by hand) is
 // reported, since the bisection may not find all its pairs; it is used as
-// it is. Not ok when it exists but cannot be opened, or cannot be created.
-Status slowstart1(Zapis& zapis);
+// it is. Not ok when it exists but cannot be opened, or cannot be created,
+// or is missing beside its backup or a temporary file that cannot be put
+// in place (as otworzslownik). bezzmian: the base beside it could not be
+// opened, and nothing is written there: no leftover is put right and no
+// dictionary created; a missing one is said as its creation would go.
+Status slowstart1(Zapis& zapis, bool bezzmian = false);
 
 // Encodes the pair (headword, description) as one record, with no
 // additions: headword, blank, description, NUL, zero bytes to 47. Returns 1

@@ -43,11 +43,27 @@ void kandydat(Sesja& s, Analiza& a, int slowonly) {
   s.zapis().zmieniony(a.nowe == 1);
 }
 
+// The confirmations of the visit are given up, the base directory held by
+// another process: they are said, pair by pair, and the run is to end with
+// a failure.
+void porzucone(Sesja& s, Zapis& zapis) {
+  const TablicaRobocza& t = zapis.tablica();
+  int n = 0;
+  for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) ++n;
+  if (n == 0) return;
+  pisz("\nPotwierdzone hasła nie zostały zapisane w słowniku %s (%d):\n", zapis.slownik().c_str(), n);
+  for (std::int32_t i = t.pierwszy(); i >= 0; i = t.nastepny(i)) pisz("   %s %s\n", t[i].haslo, t[i].desc);
+  zapis.tablica().wyczysc();
+  zapis.zmieniony(false);
+  s.porzucone = 1;
+}
+
 // Leaves the menu: merges the visit's confirmations, or removes a dictionary
 // that was created empty on entry, and closes the base. When another process
 // holds the base directory for longer than a writer waits, the menu is not
 // left and the confirmations stay pending for the next "/" (unless the input
-// has ended).
+// has ended); the lock then says whether it waits again. Confirmations
+// given up at the end because the lock was not had are said.
 void wyjdz(Sesja& s) {
   Zapis& zapis = s.zapis();
   if (zapis.zmieniony()) {
@@ -58,6 +74,8 @@ void wyjdz(Sesja& s) {
     } else if (st.code() == Kod::busy && !s.koniecwejscia && !sprawdzsygnal()) {
       pisz("\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n");
       return;
+    } else if (st.code() == Kod::busy) {
+      porzucone(s, zapis);
     }
   } else {
     powiedz(zapis.usunpusty());
@@ -244,7 +262,10 @@ void menuanalizy(Sesja& s) {
   if (!s.batch) printm3(s);
   s.zapis().zmieniony(false);
   s.DAL = powiedz(s.otworzbaze()) ? 1 : 0;
-  powiedz(slowstart1(s.zapis()));
+  // Nothing is written beside a base that cannot be opened.
+  const bool slownik = powiedz(slowstart1(s.zapis(), s.DAL == 0));
+  // A batch run does not analyse without the dictionary that its base has.
+  if (s.batch && !slownik) s.DAL = 0;
   if (s.DAL == 0) {
     s.zamknijbaze();
     if (s.batch) {

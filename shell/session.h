@@ -66,6 +66,7 @@ struct Sesja {
   char cakey[10] = {};     // the last main-menu line
   char mcakey[10] = {};    // the last line of the base or analyser menu
   int koniecwejscia = 0;   // 1 once a menu met the end of standard input
+  int porzucone = 0;       // 1 once confirmations were given up unsaved: the run ends with -1
 
   // A batch run.
   int batchpom = 0;        // 1 once the text is analysed or the analyser cannot start

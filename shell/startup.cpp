@@ -196,7 +196,7 @@ int kep99(int argc, char** argv) {
   // closed, and the status goes to the caller.
   sesja.zamknijbaze();
   // A signal caught after the last safe point still ends the run as one.
-  if (!sprawdzsygnal()) return 0;
+  if (!sprawdzsygnal()) return sesja.porzucone ? -1 : 0;
   if (sygnal != 0) {
     std::fputs("\nOK.\n", ekran);
     std::fflush(ekran);

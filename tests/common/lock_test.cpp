@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -78,6 +79,31 @@ TEST_F(LockTest, WaitRunsOutWithAMessage) {
   EXPECT_EQ(out.text(), dotad);  // no waiting, nothing said
   inny.zwolnij();
   EXPECT_TRUE(b_.sprobuj());
+}
+
+// A wait given up is not waited again: the next take only tries, and says
+// so, until one has the lock; after that a holder is waited for again.
+TEST_F(LockTest, AWaitGivenUpIsNotRepeated) {
+  const std::string kat = s_.dir() + "/";
+  const std::string czeka = "\nKatalog " + kat + " jest zajęty przez inny proces - czekam ...\n";
+  czekaniezamka = 1;
+  auto inny = std::make_unique<ObcyZamek>(zamek());
+  ASSERT_TRUE(inny->ok());
+  Capture out;
+  EXPECT_EQ(b_.wez(naekran).code(), Kod::busy);
+  EXPECT_EQ(out.text(), czeka);
+  const long long t0 = teraz();
+  const Status st = b_.wez(naekran);
+  EXPECT_LT(teraz() - t0, 1000);
+  EXPECT_EQ(st.code(), Kod::busy);
+  EXPECT_EQ(st.latin2_message(), "\nKatalog " + kat + " nadal zajęty przez inny proces - nie czekam ponownie\n");
+  EXPECT_EQ(out.text(), czeka);  // nothing more said
+  inny.reset();
+  ASSERT_TRUE(b_.wez(naekran).ok());
+  b_.oddaj();
+  inny = std::make_unique<ObcyZamek>(zamek());
+  EXPECT_EQ(b_.wez(naekran).code(), Kod::busy);
+  EXPECT_EQ(out.text(), czeka + czeka);
 }
 
 TEST_F(LockTest, SignalEndsTheWait) {

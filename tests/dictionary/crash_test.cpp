@@ -21,28 +21,10 @@
 #include "shell/session.h"
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/program/pairs.h"
+#include "tests/support/kill_points.h"
 
 namespace kep::test {
 namespace {
-
-const char* const kNazwy[] = {"open", "write", "fsync", "rename", "unlink", "fsync dir"};
-
-struct Krok {
-  Operacja op;
-  std::string plik;
-};
-
-std::vector<Krok> kroki;  // the operations of a run without a kill
-int zabij = 0;            // the operation to die at, 0 for none
-int licznik = 0;
-
-int sonda(Operacja op, const char* sciezka) {
-  ++licznik;
-  if (licznik == zabij) raise(SIGKILL);
-  const std::string s(sciezka);
-  kroki.push_back({op, s.substr(s.rfind('/') + 1)});
-  return 0;
-}
 
 std::set<std::pair<std::string, std::string>> zbior(const std::string& path) {
   const Pary p = rekordy(readfile(path));
@@ -67,26 +49,6 @@ std::string stan(const std::string& dir) {
 
 class CrashTest : public DictionaryTest {
  protected:
-  // Runs `praca` in a child that dies at operation k (0: none); returns
-  // whether it was killed. What the child writes to the console is lost.
-  template <typename F>
-  bool wdziecku(int k, F praca) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      ekran = std::fopen("/dev/null", "w");
-      zabij = k;
-      licznik = 0;
-      plikisonda = &sonda;
-      praca();
-      std::fflush(nullptr);
-      _exit(0);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
-  }
-
   // The next start, in this process, then a later commit with one more
   // pair: the pairs `musi` must be in the dictionary after both.
   void sprawdz(const Pary& musi, std::string* komunikat) {
@@ -121,15 +83,7 @@ class CrashTest : public DictionaryTest {
   template <typename P, typename F>
   std::vector<Krok> przebieg(P poloz, F praca) {
     poloz();
-    kroki.clear();
-    licznik = 0;
-    plikisonda = &sonda;
-    {
-      Capture out;
-      praca();
-    }
-    plikisonda = nullptr;
-    return kroki;
+    return operacje(praca);
   }
 
   // One run per operation, killed before it; musi(k) are the pairs that
@@ -149,7 +103,7 @@ class CrashTest : public DictionaryTest {
       std::string komunikat;
       sprawdz(m, &komunikat);
       const Krok& op = wszystkie[k - 1];
-      std::printf("%-3zu %-22s %-46s %s\n", k, (std::string(kNazwy[static_cast<int>(op.op)]) + " " + op.plik).c_str(),
+      std::printf("%-3zu %-22s %-46s %s\n", k, (std::string(nazwaoperacji(op.op)) + " " + op.plik).c_str(),
                   zostalo.c_str(), krotko(komunikat).c_str());
     }
   }

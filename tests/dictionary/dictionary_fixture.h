@@ -99,6 +99,37 @@ class DictionaryTest : public ::testing::Test {
   int flushslow() { return z().zglos(z().zapisz()) ? 1 : 0; }
   void usunpustyslow() { z().zglos(z().usunpusty()); }
 
+  // A dictionary that no writer may open, make or replace: the analyser's
+  // opening (which then holds nothing), the merge of a pair and a build's
+  // opening each fail with their message, and dictionary writing is turned
+  // off. The working table is emptied after.
+  void odmowy(const std::string& otwarcie, const std::string& scalanie, const std::string& budowa) {
+    {
+      Capture out;
+      slowstart1();
+      EXPECT_EQ(out.text(), otwarcie);
+    }
+    EXPECT_FALSE(z().wczytany());
+    EXPECT_EQ(z().rekordy(), 0);
+    EXPECT_EQ(lookup("kot", "s1"), 0);
+    z().zmieniony(true);
+    ASSERT_EQ(dosl("kot", "s1"), 1);
+    {
+      Capture out;
+      EXPECT_EQ(changeslow(), 0);
+      EXPECT_EQ(out.text(), scalanie);
+    }
+    bezslow = 0;
+    {
+      Capture out;
+      slowstart();
+      EXPECT_EQ(out.text(), budowa);
+    }
+    EXPECT_EQ(bezslow, 1);
+    tablica().wyczysc();
+    z().zmieniony(false);
+  }
+
   std::string dict() const { return readfile(gdzieslow); }
   std::string bak() const { return readfile(gdzieslowbak); }
 

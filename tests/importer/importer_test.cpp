@@ -145,12 +145,17 @@ class ImporterTest : public ::testing::Test {
       EXPECT_EQ(out.text(), "");
     }
     std::fclose(f);
+    // The import built its base itself; the base menu's build of the same
+    // source makes it byte for byte.
+    const std::string rekordy = readfile(s.path("baza.kep")), hash = readfile(s.path("baza.hsh"));
     {
       Capture out;
       Sesja sesja;
       budujbaze(sesja);
       komunikaty = out.text();
     }
+    EXPECT_EQ(readfile(s.path("baza.kep")), rekordy);
+    EXPECT_EQ(readfile(s.path("baza.hsh")), hash);
     legenda();
     const Status st = Silnik::otworz(katbaza, silnik);
     ASSERT_TRUE(st.ok()) << st.latin2_message();

@@ -101,8 +101,9 @@ TEST_F(DamageTest, TextOfRandomBytes) {
 
 // Named pipes under the names of the record file, the hash file and the
 // dictionary: opening one would wait for a writer for ever. Each counts as
-// missing or unopenable, and the batch run ends at once: failed (-1) without
-// its base, analysed without its dictionary.
+// missing or unopenable, and the batch run ends at once, failed (-1): a
+// base without its record file or index, or with a dictionary that cannot
+// be read, is not analysed.
 TEST_F(DamageTest, BaseFilesThatArePipes) {
   writefile(dir() + "/baza.x", ";-a;m1 D.lp;-;kota/\n");
   ASSERT_EQ(run(dir(), {}, env(), "b\nb\nd\n/\n/\n").status, 0);
@@ -115,7 +116,7 @@ TEST_F(DamageTest, BaseFilesThatArePipes) {
   } cases[] = {
       {"baza.kep", "\nBaza jest niedostępna!\nLiczba hasel = 1\n", 255},
       {"baza.hsh", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Liczba hasel = 1\n", 255},
-      {"slow98.kep", "\nNie mogę otworzyć słownika " + d + "slow98.kep\n", 0},
+      {"slow98.kep", "\nNie mogę otworzyć słownika " + d + "slow98.kep\n", 255},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

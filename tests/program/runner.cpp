@@ -17,7 +17,10 @@ namespace kep::test {
 Wynik run(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env,
           const std::string& input, int sig, int sigms, const Gdy& gdy) {
   int inpipe[2], outpipe[2], errpipe[2];
-  if (pipe(inpipe) != 0 || pipe(outpipe) != 0 || pipe(errpipe) != 0) return {};
+  // Close-on-exec: a program that another thread of the test starts
+  // meanwhile must not hold this one's pipes open (its input would never
+  // end); dup2 below gives the child its own three without the flag.
+  if (pipe2(inpipe, O_CLOEXEC) != 0 || pipe2(outpipe, O_CLOEXEC) != 0 || pipe2(errpipe, O_CLOEXEC) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(inpipe[0], 0);

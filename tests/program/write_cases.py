@@ -156,10 +156,15 @@ def shell3(c):
     # cannot be created in it; the run has failed.
     c("shell3-1.4-batch-no-base", "\nBaza jest niedostępna!\nNowy słownik\n\nNie mogę utworzyć słownika BAZA/slow98.kep\n",
       cmd="-b\n", status="255\n", before={"dane.kep": TEXT}, after={"dane.kep": TEXT}, stderr=NOENT * 2)
+    # Nothing is written beside a base that cannot be opened: no lock file,
+    # no dictionary.
     c("shell3-1.5-batch-base-without-hash", "\nNie ma tablicy hash. Sprawdź kompletność bazy!Nowy słownik\n",
       cmd="-b\n", status="255\n", before={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]},
-      after=dict(LOCK, **{"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"], "BAZA/slow98.kep": ""}),
-      stderr=NOENT)
+      after={"dane.kep": TEXT, "BAZA/baza.kep": BASE["BAZA/baza.kep"]}, stderr=NOENT)
+    base = {k.replace("BAZA/", "inna/"): v for k, v in BASE.items()}
+    c("shell3-1.6-batch-kep-without-its-slash", "\nBaza jest niedostępna!\nNowy słownik\n", cmd="-b\n",
+      status="255\n", env="KEP=@DIR@/inna\n", before=dict(base, **{"dane.kep": TEXT}),
+      after=dict(base, **{"dane.kep": TEXT}), stderr=NOENT)
 
 
 OPEN = "Jest słownik - moment ...\nLiczba hasel = 2\n"
@@ -211,6 +216,11 @@ def shell2(c):
     base = {k.replace("BAZA/", "inna/"): v for k, v in BASE.items() if k != "BAZA/slow98.kep"}
     c("shell2-3.1-empty-dictionary-removed-under-kep", BANNER + P + m3() + "Nowy słownik\n" + PA + P + BYE,
       stdin="a\n/\n/\n", env="KEP=@DIR@/inna/\n", before=base, after=dict(base, **{"inna/baza.lck": ""}))
+    # KEP without its "/": the files would be @DIR@/innabaza.kep and so on.
+    # No base is there, and nothing is written beside it: no lock file, no
+    # dictionary.
+    c("shell2-3.2-kep-without-its-slash", BANNER + P + m3() + "\nBaza jest niedostępna!\nNowy słownik\n" + P + BYE,
+      stdin="a\n/\n", env="KEP=@DIR@/inna\n", before=base, after=base, stderr=NOENT)
 
 
 def shell3_text(c):

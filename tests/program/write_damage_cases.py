@@ -198,13 +198,13 @@ def text(c):
 
 def directories(c):
     # Names taken by directories, which even root cannot write as files.
-    # The dictionary a directory: it is not opened, nothing is confirmed,
-    # and no dictionary is made in its place.
+    # The dictionary a directory: it cannot be read, the text is not
+    # analysed without it, the run has failed, and no dictionary is made in
+    # its place.
     files = dict(base(), **{"BAZA/slow98.kep/x": ""})
     del files["BAZA/slow98.kep"]
-    batch(c, "damage7-1-dictionary-is-a-directory", files,
-          "\nNie mogę otworzyć słownika BAZA/slow98.kep\n" + counts(4, 0, 4),
-          "kota " + EMPTY + "koty " + EMPTY + "kot " + EMPTY + "kote\n" + EMPTY, "kota\nkoty\nkot\nkote\n")
+    batch(c, "damage7-1-dictionary-is-a-directory", files, "\nNie mogę otworzyć słownika BAZA/slow98.kep\n",
+          status=FAILED, stderr="kep99: Is a directory\n")
     files = dict(base(), **{"BAZA/baza.kep/x": ""})
     del files["BAZA/baza.kep"]
     batch(c, "damage7-2-record-file-is-a-directory", files, "\nBaza jest niedostępna!\n" + OPENED, status=FAILED,
@@ -228,6 +228,47 @@ def directories(c):
       after=dict(files, **LOCK, **{"BAZA/slow98.kep": dictionary([("kot", "m1"), ("kot", "m2")])}))
 
 
+def leftovers(c):
+    # The dictionary as a commit killed between its two renames leaves it:
+    # the new one only in slow98.tmp, the old one in the backup. The filter
+    # puts it in place under the base lock and confirms from it; the batch
+    # run does the same, and says so.
+    old = dictionary([("kot", "m1")])
+    files = dict(base(), **{"BAZA/slow98.tmp": DICT, "BAZA/slownik.bak": old})
+    del files["BAZA/slow98.kep"]
+    put = dict(files, **LOCK, **{"BAZA/slow98.kep": DICT})
+    del put["BAZA/slow98.tmp"]
+    both = "kota\tkot\tD.lp\tm1\t\t+\nkota\tkot\tD.lp\tm2\t\t+\n\n"
+    c("damage8-1-filter-dictionary-left-in-the-temporary-file", both, cmd="-t\n", stdin="kota\n", before=files,
+      after=put)
+    c("damage8-2-batch-dictionary-left-in-the-temporary-file",
+      "\nSłownik BAZA/slow98.kep odtworzony z przerwanego zapisu\n" + OPENED + counts(1, 0, 0), cmd="-b\n",
+      before=dict(files, **{"dane.kep": "kota\n"}),
+      after=dict(put, **{"dane.kep": "kota\n", "wyniki.kep": "kota\n" + KOTA2, "brak$$$.kep": ""}))
+    # A temporary file beside the dictionary is a merge that never reported
+    # success: the filter reads the dictionary and leaves it for the next
+    # writer.
+    files = dict(base(), **{"BAZA/slow98.tmp": old[:20]})
+    c("damage8-3-filter-temporary-file-beside-the-dictionary", both, cmd="-t\n", stdin="kota\n", before=files,
+      after=files)
+    # The dictionary missing while its backup is there: its pairs are in the
+    # backup, and a new dictionary would replace it. Neither the filter nor
+    # a batch run goes on, and nothing is made.
+    files = dict(base(), **{"BAZA/slownik.bak": DICT})
+    del files["BAZA/slow98.kep"]
+    only = ("\nNie mogę otworzyć słownika BAZA/slow98.kep - jest tylko jego poprzednia wersja BAZA/slownik.bak: "
+            "przywróć ją (skopiuj na BAZA/slow98.kep) albo usuń\n")
+    c("damage8-4-filter-dictionary-missing-beside-its-backup", "", cmd="-t\n", stdin="kota\n", status=FAILED,
+      stderr=only + "kep99: No such file or directory\n", before=files, after=files)
+    batch(c, "damage8-5-batch-dictionary-missing-beside-its-backup", files, only, status=FAILED,
+          stderr="kep99: No such file or directory\n")
+    # A dictionary that cannot be read: the filter fails with the cause.
+    files = dict(base(), **{"BAZA/slow98.kep/x": ""})
+    del files["BAZA/slow98.kep"]
+    c("damage8-6-filter-dictionary-is-a-directory", "", cmd="-t\n", stdin="kota\n", status=FAILED,
+      stderr="\nNie mogę otworzyć słownika BAZA/slow98.kep\nkep99: Is a directory\n", before=files, after=files)
+
+
 def main():
     c = writer("damage")
     record_file(c)
@@ -237,6 +278,7 @@ def main():
     source(c)
     text(c)
     directories(c)
+    leftovers(c)
 
 
 main()

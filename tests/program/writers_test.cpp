@@ -134,6 +134,32 @@ TEST_F(WritersTest, WriterWaitsForTheLock) {
   sprawdzslownik(kat(), stare, {{"kot", "m1"}}, true);
 }
 
+// A dictionary kept elsewhere behind a symbolic link: the session's merge
+// replaces the link's target, whose old version becomes the backup beside
+// it; the link stays, and the base directory gets no dictionary or backup
+// of its own. A later batch run confirms from the target.
+TEST_F(WritersTest, DictionaryBehindASymbolicLink) {
+  const Pary stare = polozbaze(100);
+  const std::string gdzie = dir() + "/wspolny";
+  fs::create_directories(gdzie);
+  writefile(gdzie + "/slow98.kep", bytes_);
+  std::remove((kat() + "slow98.kep").c_str());
+  fs::create_symlink(gdzie + "/slow98.kep", kat() + "slow98.kep");
+  const Wynik w = run(dir(), {}, {"KEP=" + kat()}, sesja("kota"));
+  EXPECT_EQ(w.status, 0);
+  EXPECT_NE(w.out.find("-OK\n"), std::string::npos) << w.out;
+  ASSERT_TRUE(fs::is_symlink(kat() + "slow98.kep"));
+  EXPECT_EQ(fs::read_symlink(kat() + "slow98.kep"), gdzie + "/slow98.kep");
+  sprawdzslownik(gdzie, stare, {{"kot", "m1"}}, true);
+  EXPECT_EQ(readfile(gdzie + "/slownik.bak"), bytes_);
+  for (const char* n : {"slownik.bak", "slow98.tmp"}) EXPECT_FALSE(exists(kat() + n)) << n;
+  EXPECT_FALSE(exists(gdzie + "/slow98.tmp"));
+  writefile(dir() + "/dane.kep", "kota\n");
+  std::remove((dir() + "/wyniki.kep").c_str());
+  EXPECT_EQ(run(dir(), {"-b"}, {"KEP=" + kat()}, "").status, 0);
+  EXPECT_EQ(readfile(dir() + "/wyniki.kep"), "kota\n%\n{{(D.lp) < kot(m1::)+ } }%\n");
+}
+
 // Two batch runs in one working directory: the second waits for the first,
 // and the results file holds the two runs' blocks one after the other.
 TEST_F(WritersTest, TwoBatchRunsInOneWorkingDirectory) {

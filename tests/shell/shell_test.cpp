@@ -24,6 +24,7 @@
 #include "shell/base_menu.h"
 #include "shell/session.h"
 #include "shell/startup.h"
+#include "tests/dictionary/dictionary_fixture.h"
 #include "tests/support/scratch.h"
 
 namespace kep {
@@ -154,6 +155,60 @@ TEST(AlarmTest, EachRingGivesOneDotAndRearms) {
   kropka();
   kropka();  // no second dot without a second ring
   EXPECT_EQ(cap.text(), ".");
+}
+
+// A session whose merge meets a holder of the base directory that never
+// lets go (a stopped process): it waits once, on leaving the analyser; the
+// next "/" and the end of the input only try. Then the confirmation is
+// given up, said pair by pair, and the run fails. The dictionary is as it
+// was.
+TEST(SessionLockTest, AStoppedHolderIsWaitedForOnce) {
+  Scratch s;
+  test::writefile(gdzieitok, ";-a;m1 D.lp;-;kota/\n;-y;m2 M.lm;-;psy/\n");
+  {
+    Sesja sesja;
+    Capture out;
+    budujbaze(sesja);
+  }
+  const std::string stary = std::string("ala x") + std::string(42, '\0');
+  test::writefile(gdzieslow, stary);
+  setenv("KEP", (s.dir() + "/").c_str(), 1);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(s.dir().c_str()), 0);
+  czekaniezamka = 1;
+  int status;
+  std::string ekran;
+  {
+    test::ObcyZamek inny(s.path("baza.lck"));
+    ASSERT_TRUE(inny.ok());
+    test::Keyboard k("a\nb\nk\nkota\na\ny\nk\npsy\na\ny\n/\n/\n");
+    Capture out;
+    char nazwa[] = "kep99";
+    char* argv[] = {nazwa, nullptr};
+    status = kep99(1, argv);
+    ekran = out.text();
+  }
+  czekaniezamka = 120;
+  ASSERT_EQ(chdir(cwd), 0);
+  std::free(cwd);
+  unsetenv("KEP");
+  EXPECT_EQ(status, -1);
+  const std::string kat = s.dir() + "/";
+  auto ile = [&](const std::string& t) {
+    int n = 0;
+    for (std::size_t p = ekran.find(t); p != std::string::npos; p = ekran.find(t, p + 1)) ++n;
+    return n;
+  };
+  const std::string czeka = "\nPotwierdzone hasła czekają na zapis - zakończ analizę ponownie\n";
+  const std::string ponownie = "\nKatalog " + kat + " nadal zajęty przez inny proces - nie czekam ponownie\n";
+  EXPECT_EQ(ile(" jest zajęty przez inny proces - czekam ...\n"), 1) << ekran;
+  EXPECT_EQ(ile(" nadal zajęty po 1 s - rezygnuję\n" + czeka), 1) << ekran;
+  EXPECT_EQ(ile(ponownie + czeka), 1) << ekran;
+  const std::string porzucone = ponownie + "\nPotwierdzone hasła nie zostały zapisane w słowniku " + gdzieslow +
+                                " (2):\n   kot m1\n   ps m2\n";
+  EXPECT_NE(ekran.find(porzucone + "KEP99> "), std::string::npos) << ekran;
+  EXPECT_EQ(test::readfile(gdzieslow), stary);
+  EXPECT_FALSE(test::exists(gdzieslowbak));
 }
 
 }  // namespace
