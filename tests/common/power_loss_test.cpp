@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -240,17 +241,17 @@ struct Przebieg {
 
 class PowerLossTest : public DictionaryTest {
  protected:
-  // The files the reader opens as one generation: 0 when they are all the
-  // old one's, byte for byte, 1 the new one's (when both, the new), -1 when
-  // neither. *slownik: the dictionary it opened.
-  int czytelnik(const Przebieg& p, const std::vector<std::string>& nazwy, std::string* slownik, std::string* blad) {
-    std::vector<std::string> wszystkie = nazwy;
-    if (std::find(wszystkie.begin(), wszystkie.end(), "slow98.kep") == wszystkie.end())
-      wszystkie.push_back("slow98.kep");
+  // A reader's opening of the base, as -t and -b open it: the files of
+  // nazwy that it takes (otworzpokolenie, as Silnik::otworz takes them) are
+  // 0 when they are all the old generation's, byte for byte, 1 the new
+  // one's (when both, the new), -1 otherwise; then the engine itself is
+  // opened, with its dictionary, into *s.
+  int czytelnik(const Przebieg& p, const std::vector<std::string>& nazwy, std::unique_ptr<Silnik>* s,
+                std::string* blad) {
     std::vector<int> fds, bledy;
-    otworzpokolenie(katbaza, wszystkie, fds, bledy);
+    otworzpokolenie(katbaza, nazwy, fds, bledy);
     bool stara = true, nowa = true;
-    for (std::size_t i = 0; i < wszystkie.size(); ++i) {
+    for (std::size_t i = 0; i < nazwy.size(); ++i) {
       std::string b;
       if (fds[i] >= 0) {
         char buf[65536];
@@ -258,27 +259,32 @@ class PowerLossTest : public DictionaryTest {
           b.append(buf, static_cast<std::size_t>(r));
         close(fds[i]);
       }
-      if (wszystkie[i] == "slow98.kep") *slownik = b;
-      if (i >= nazwy.size()) continue;
       auto jak = [&](const Katalog& k) {
-        const auto it = k.find(wszystkie[i]);
+        const auto it = k.find(nazwy[i]);
         return it == k.end() ? fds[i] < 0 : fds[i] >= 0 && it->second.tresc == b;
       };
       stara = stara && jak(p.stara);
       nowa = nowa && jak(p.nowa);
-      if (!jak(p.stara) && !jak(p.nowa)) *blad += " " + wszystkie[i] + " is of neither generation;";
+      if (!jak(p.stara) && !jak(p.nowa)) *blad += " " + nazwy[i] + " is of neither generation;";
     }
-    std::unique_ptr<Silnik> s;
-    const Status st = Silnik::otworz(katbaza, s);
+    if (!stara && !nowa) *blad += " files of two generations;";
+    const Status st = Silnik::otworz(katbaza, *s);
     if (!st.ok()) {
       *blad += " the base does not open:" + st.message();
       return -1;
     }
     if ((stara || nowa) &&
-        s->baza().ile() != static_cast<long>((nowa ? p.nowa : p.stara).at("baza.kep").tresc.size() / kRekord))
+        (*s)->baza().ile() != static_cast<long>((nowa ? p.nowa : p.stara).at("baza.kep").tresc.size() / kRekord))
       *blad += " the engine holds another number of records;";
-    if (!stara && !nowa) *blad += " files of two generations;";
     return nowa ? 1 : stara ? 0 : -1;
+  }
+
+  // True when the dictionary of an opened engine confirms every pair of m.
+  static bool potwierdza(const Silnik& s, const Zbior& m) {
+    char dodatki[kSlowDodatki];
+    for (const auto& [h, d] : m)
+      if (s.slownik().jest(h.c_str(), d.c_str(), dodatki) != 1) return false;
+    return true;
   }
 
   // The pairs that must be in the dictionary after a cut once n operations
@@ -292,42 +298,39 @@ class PowerLossTest : public DictionaryTest {
     return m;
   }
 
-  // The next start on one state: true when everything holds, else the
-  // faults in *blad.
+  // The next starts on one state, each on the state as the power left it:
+  // a reader's (-t, -b), and the analyser's, whose visit confirms a pair,
+  // followed by a writer's start and a reader again. Counts the state into
+  // p's figures; every fault found is a failure of the test.
   void nastepnystart(Przebieg& p, std::size_t n, const Stan& st) {
-    przepiszmanifesty(scratch.dir(), poloz(st.pliki, scratch.dir()));
-    std::string blad, slownik;
+    std::string blad;
     bool pary = true;
-    // A reader of the base as the power left it.
-    const int g1 = czytelnik(p, p.pokolenie, &slownik, &blad);
-    if (n > p.zatwierdzenie && g1 != 1) blad += " the old generation after the commit;";
-    // The analyser's start puts the dictionary right.
-    nowyzapis();
-    z().wsadowy(true);
-    {
-      Capture out;
-      slowstart1();
-    }
-    const Zbior m = musi(p, n, g1);
-    if (!zawiera(zbior(readfile(gdzieslow)), m)) {
+    auto zgubione = [&](bool ok, const char* gdzie) {
+      if (ok) return;
       pary = false;
-      blad += " pairs lost at the analyser's start;";
-    }
-    // A confirmation merged on leaving it.
-    z().zmieniony(true);
-    dosl("zzzz", "m9");
-    {
-      Capture out;
-      if (changeslow()) flushslow();
-    }
-    closestreams();
+      blad += std::string(" pairs lost ") + gdzie + ";";
+    };
+    // A reader, which puts a killed merge's dictionary in place.
+    przepiszmanifesty(scratch.dir(), poloz(st.pliki, scratch.dir()));
+    std::unique_ptr<Silnik> s;
+    const int g1 = czytelnik(p, p.pokolenie, &s, &blad);
+    if (n > p.zatwierdzenie && g1 != 1) blad += " the old generation after the commit;";
+    const Zbior m = musi(p, n, g1);
+    zgubione(s != nullptr && potwierdza(*s, m), "for the reader");
+    s.reset();
+    // The analyser's visit, from the state as the power left it.
+    przepiszmanifesty(scratch.dir(), poloz(st.pliki, scratch.dir()));
     Zbior razem = m;
     razem.insert({"zzzz", "m9"});
-    if (!zawiera(zbior(readfile(gdzieslow)), razem)) {
-      pary = false;
-      blad += " pairs lost by the next merge;";
+    {
+      Capture out;
+      Sesja sesja;
+      sesja.batch = 1;
+      analizator(sesja, {{"zzzz", "m9"}},
+                 [&] { zgubione(zawiera(zbior(readfile(gdzieslow)), m), "at the analyser's start"); });
     }
-    // A writer's start puts the base right.
+    zgubione(zawiera(zbior(readfile(gdzieslow)), razem), "by the merge on leaving it");
+    // A writer's start puts the base right; a reader opens it again.
     {
       BlokadaBazy b(plikzamka(gdzieslow));
       Capture out;
@@ -335,15 +338,14 @@ class PowerLossTest : public DictionaryTest {
       uporzadkuj(katbaza, naekran);
       b.oddaj();
     }
-    std::vector<std::string> bezslownika;
+    std::vector<std::string> bezslownika;  // the dictionary has had a merge since
     for (const std::string& x : p.pokolenie)
       if (x != "slow98.kep") bezslownika.push_back(x);
-    const int g2 = czytelnik(p, bezslownika, &slownik, &blad);
-    if (g2 < 0 || g2 < g1 || (n > p.zatwierdzenie && g2 != 1)) blad += " the base after the writer's start;";
-    if (!zawiera(zbior(slownik), razem)) {
-      pary = false;
-      blad += " the reader's dictionary lacks pairs;";
-    }
+    const int g2 = czytelnik(p, bezslownika, &s, &blad);
+    const bool cala = g1 >= 0 && g2 >= g1 && !(n > p.zatwierdzenie && g2 != 1);
+    if (g2 >= 0 && !cala) blad += " the base after the writer's start;";
+    zgubione(s != nullptr && potwierdza(*s, razem), "for the reader after the writer's start");
+    s.reset();
     bool zostalo = false;
     for (const auto& [nazwa, f] : zdejmij(scratch.dir()))
       if (!kDozwolone.count(nazwa)) {
@@ -352,7 +354,7 @@ class PowerLossTest : public DictionaryTest {
       }
     ++p.stany;
     if (!pary) ++p.zgubione;
-    if (g1 >= 0 && g2 >= 0 && g2 >= g1 && !(n > p.zatwierdzenie && (g1 != 1 || g2 != 1))) ++p.cale;
+    if (cala) ++p.cale;
     if (zostalo) ++p.pozostalosci;
     EXPECT_EQ(blad, "") << p.nazwa << ": power cut after operation " << n << " ("
                         << (n == 0 ? std::string("none") : p.kroki[n - 1].opis()) << "), state " << st.opis;
@@ -393,6 +395,22 @@ class PowerLossTest : public DictionaryTest {
     p.kroki = n.kroki();
   }
 
+  // A visit of the analyser, as its menu makes it: the base opened, the
+  // dictionary opened by its start (po runs then), the pairs confirmed,
+  // and merged on leaving.
+  template <typename F>
+  static void analizator(Sesja& sesja, const Pary& nowe, F po) {
+    Zapis& z = sesja.zapis();
+    z.zmieniony(false);
+    const bool baza = sesja.otworzbaze().ok();
+    z.zglos(kep::slowstart1(z, !baza));
+    po();
+    z.zmieniony(true);
+    for (const auto& [h, d] : nowe) z.zglos(z.dodaj(h.c_str(), d.c_str()));
+    if (z.zglos(z.zacznij())) z.zglos(z.zapisz());
+    sesja.zamknijbaze();
+  }
+
   // A base built from the source src, dictionary writing off.
   void zbuduj(const std::string& src) {
     writefile(gdzieitok, src);
@@ -427,7 +445,11 @@ std::string trojki(const std::vector<std::string>& hasla) {
 
 TEST_F(PowerLossTest, EveryCutOfEveryWriter) {
   std::vector<Przebieg> przebiegi;
-  const Model model = Model::kolejno;
+  // The directory's operations survive in order, as on ext4; KEP99_MODEL=
+  // zjednym also loses any one of them alone, as a file system that does
+  // not keep their order may (what breaks then: docs/hardening.md).
+  const char* wybrany = std::getenv("KEP99_MODEL");
+  const Model model = wybrany != nullptr && std::string(wybrany) == "zjednym" ? Model::zjednym : Model::kolejno;
   Pary src1pary;
   const std::string src1 = zrodlo("s", 40, 4, &src1pary);
 
@@ -439,12 +461,9 @@ TEST_F(PowerLossTest, EveryCutOfEveryWriter) {
     writefile(gdzieslow, slownik(stare));
     writefile(gdzieslowbak, slownik(Pary(stare.begin(), stare.begin() + 1000)));
     nagraj(p, [&] {
-      z().wsadowy(true);
-      slowstart1();
-      z().zmieniony(true);
-      for (const auto& [h, d] : nowe) dosl(h.c_str(), d.c_str());
-      if (changeslow()) flushslow();
-      closestreams();
+      Sesja sesja;
+      sesja.batch = 1;
+      analizator(sesja, nowe, [] {});
     });
     Pary razem = stare;
     razem.insert(razem.end(), nowe.begin(), nowe.end());
@@ -498,8 +517,8 @@ TEST_F(PowerLossTest, EveryCutOfEveryWriter) {
     przebiegi.push_back(std::move(p));
   }
 
-  std::printf("\nPower loss (ext4 data=ordered: unsynced data lost, kept or cut; names since the directory's "
-              "fsync kept as a prefix)\n");
+  std::printf("\nPower loss (unsynced data lost, kept or cut; the names since the directory's fsync kept %s)\n",
+              model == Model::kolejno ? "as a prefix" : "as a prefix, or all but one");
   std::printf("| Operation | Operations | States tried | Pairs lost | Bases whole | Leftovers |\n");
   std::printf("|---|---|---|---|---|---|\n");
   for (const Przebieg& p : przebiegi) wiersz(p);
