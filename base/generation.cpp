@@ -280,6 +280,12 @@ Status Podmiana::zatwierdz() {
   return {};
 }
 
+bool pozostalosci(const std::string& prefix) {
+  for (const char* nazwa : kPlikiBazy)
+    if (inodezwyklego(prefix + nazwa + kNowy) != 0) return true;
+  return inodezwyklego(prefix + kManifest + kNowy) != 0 || inodezwyklego(prefix + "baza.tmp") != 0;
+}
+
 void uporzadkuj(const std::string& prefix, const Zgloszenia& zgloszenia) {
   const Pokolenie p = czytajpokolenie(prefix);
   bool dokonczone = false, usuniete = false;

@@ -124,6 +124,10 @@ class Podmiana {
 // it did goes to zgloszenia.
 void uporzadkuj(const std::string& prefix, const Zgloszenia& zgloszenia);
 
+// Whether a writer left new files in the base directory prefix (a build or
+// import killed on the way, or one running now).
+bool pozostalosci(const std::string& prefix);
+
 // The message of a base file that a build or import could not write whole:
 // io_error, "\nBłąd zapisu zbioru NAZWA - baza bez zmian\n", with errno blad.
 Status bezzmian(const std::string& nazwa, int blad);

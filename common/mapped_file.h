@@ -2,12 +2,25 @@
 // from an open file, or bytes handed over (tests, fuzzing). A part record
 // at the end of the file is left out, as every reader of kep99's record
 // files leaves it out.
+//
+// A mapped file that someone cuts or rewrites in place while it is mapped
+// (a copy over it, an older program's build) would kill the reader with
+// SIGBUS at the first page beyond the file's new end. The mappings are
+// therefore guarded: a handler of SIGBUS, installed with the first mapping,
+// puts a page of zero bytes in place of the page that faulted inside a
+// mapping of this kind, counts it (uciete), and lets the read go on; a
+// fault anywhere else goes to the handler that was there before, or kills
+// the process as it would have. A reader that meets zeros finds nothing
+// there; the front end tells the user that the results may lack readings.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
 namespace kep {
+
+// The pages of guarded mappings that were cut under their reader so far.
+long uciete();
 
 class Mapa {
  public:

@@ -162,9 +162,9 @@ Status nieprzeniesie(Kod kod, const std::string& z, const std::string& na, int e
 // backup, which a new dictionary would replace at its second commit.
 Status tylkokopia(const MiejsceSlownika& m) {
   return {Kod::not_found,
-          formatuj("\nNie mogę otworzyć słownika %s - jest tylko jego poprzednia wersja %s: przywróć ją (skopiuj na "
-                   "%s) albo usuń\n",
-                   m.slownik.c_str(), m.kopia.c_str(), m.slownik.c_str()),
+          formatuj("\nNie mogę otworzyć słownika %s - jest tylko jego poprzednia wersja %s: przywróć ją (kep99 "
+                   "--restore-dictionary) albo usuń\n",
+                   m.slownik.c_str(), m.kopia.c_str()),
           ENOENT};
 }
 
@@ -290,9 +290,9 @@ bool Zapis::calakopia() const {
 
 Status Zapis::uciety() const {
   return {Kod::damaged,
-          formatuj("\nSłownik %s jest ucięty - cała poprzednia wersja jest w %s: przywróć ją (skopiuj na %s) albo "
-                   "usuń; do tego czasu nowe hasła nie będą zapisywane\n",
-                   m_.slownik.c_str(), m_.kopia.c_str(), m_.slownik.c_str())};
+          formatuj("\nSłownik %s jest ucięty - cała poprzednia wersja jest w %s: przywróć ją (kep99 --restore-dictionary) "
+                   "albo usuń; do tego czasu nowe hasła nie będą zapisywane\n",
+                   m_.slownik.c_str(), m_.kopia.c_str())};
 }
 
 // A dictionary whose size is no whole number of records (cut short by a
@@ -505,6 +505,45 @@ Status Zapis::zapisz() {
 
 void Zapis::porzuc() {
   if (fd_ >= 0) zamknijzapis(true);
+}
+
+Status Zapis::przywroc() {
+  porzuc();
+  Status s = blokada_.wez(zgloszenia_);
+  if (!s) return s;
+  rozwiaz();
+  odzyskaj();
+  struct Oddaj {
+    BlokadaBazy& b;
+    ~Oddaj() { b.oddaj(); }
+  } oddaj{blokada_};
+  const int in = otworzzwykly(m_.kopia.c_str());
+  if (in < 0) return {Kod::not_found, formatuj("\nBrak poprzedniej wersji słownika %s\n", m_.kopia.c_str()), errno};
+  std::string kopia;
+  char b[65536];
+  ssize_t n;
+  while ((n = read(in, b, sizeof b)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) kopia.append(b, static_cast<std::size_t>(n));
+  const int e = errno;
+  close(in);
+  if (n < 0) return nieotworzy(m_.kopia, e);
+  if (kopia.empty() || kopia.size() % kSlowRekord != 0)
+    return {Kod::damaged, formatuj("\nPoprzednia wersja słownika %s nie jest cała - słownik bez zmian\n", m_.kopia.c_str())};
+  const int fd = fo_otworz(m_.tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  bool ok = fd >= 0 && fo_zapisz(fd, kopia.data(), kopia.size(), m_.tmp.c_str()) && fo_fsync(fd, m_.tmp.c_str());
+  int blad = errno;
+  if (fd >= 0) close(fd);
+  ok = ok && fo_przemianuj(m_.tmp.c_str(), m_.slownik.c_str());
+  if (!ok) {
+    blad = errno;
+    fo_usun(m_.tmp.c_str());
+    return {Kod::io_error, formatuj("\nBłąd zapisu słownika %s - słownik bez zmian\n", m_.slownik.c_str()), blad};
+  }
+  fo_fsynckatalogu(m_.slownik.c_str());
+  if (zgloszenia_)
+    zgloszenia_(formatuj("\nSłownik %s przywrócony z %s (%zu haseł)\n", m_.slownik.c_str(), m_.kopia.c_str(),
+                         kopia.size() / kSlowRekord));
+  return {};
 }
 
 Status Zapis::usunpusty() {

@@ -164,6 +164,12 @@ class Zapis {
   // Abandons an open commit: the temporary file is removed, the lock given
   // up. Nothing when none is open.
   void porzuc();
+  // Puts the backup back in place of the dictionary, as a commit puts a
+  // merge: a copy of it written to the temporary file, made durable and
+  // renamed over the dictionary, under the base lock; the backup stays.
+  // not_found when there is no backup, damaged when it is no whole
+  // dictionary; after a failure the dictionary is what it was.
+  Status przywroc();
   // Leaving the analyser without confirmations: closes the lookup
   // dictionary and, when the file opened is empty and still the dictionary,
   // removes it, under the base lock.

@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/special_endings.h"
 #include "analysis/word_reader.h"
+#include "base/generation.h"
 #include "base/record_store.h"
 #include "common/console.h"
 #include "common/files.h"
@@ -262,6 +263,13 @@ void menuanalizy(Sesja& s) {
   if (!s.batch) printm3(s);
   s.zapis().zmieniony(false);
   s.DAL = powiedz(s.otworzbaze()) ? 1 : 0;
+  // What a killed build or import left beside the base is put right, when
+  // no other writer holds the base directory (one that does may be making
+  // those files now).
+  if (s.DAL == 1 && pozostalosci(katbaza) && s.zapis().blokada().sprobuj()) {
+    uporzadkuj(katbaza, piszzgloszenie);
+    s.zapis().blokada().oddaj();
+  }
   // Nothing is written beside a base that cannot be opened.
   const bool slownik = powiedz(slowstart1(s.zapis(), s.DAL == 0));
   // A batch run does not analyse without the dictionary that its base has.

@@ -13,6 +13,7 @@
 #include "base/record_store.h"
 #include "base/resident_base.h"
 #include "common/console.h"
+#include "common/mapped_file.h"
 #include "shell/state.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -60,6 +61,9 @@ void uzycie() {
        "  kep99 -t [PLIK|-]    filtr: analiza tekstu PLIK (bez niego lub z \"-\":\n"
        "                       wejścia), na wyjście wiersz na interpretację:\n"
        "                       słowo, hasło, charakterystyka, kod, odcięcie, znak\n"
+       "  kep99 --restore-dictionary\n"
+       "                       przywrócenie słownika z jego poprzedniej wersji\n"
+       "                       (slownik.bak), bezpieczne dla innych procesów\n"
        "  kep99 -h, --help     ten opis\n"
        "  kep99 --version      wersja programu\n"
        "\n"
@@ -164,6 +168,13 @@ int kep99(int argc, char** argv) {
          kSciezka - static_cast<int>(sizeof "slownik.bak"));
     return -1;
   }
+  // The dictionary's backup put back, safely for whoever reads or writes
+  // the base meanwhile (what the messages of a cut dictionary advise).
+  if (argc == 2 && std::strcmp(argv[1], "--restore-dictionary") == 0) {
+    instaluj(SIGINT, konczprace, false);
+    instaluj(SIGTERM, konczprace, false);
+    return powiedz(sesja.zapis().przywroc()) ? 0 : -1;
+  }
   instaluj(SIGALRM, wypiszznak, true);
   instaluj(SIGINT, konczprace, false);
   instaluj(SIGQUIT, konczprace, false);
@@ -219,7 +230,13 @@ int uruchom(int argc, char** argv) {
   // Standard output is unbuffered from the start, before anything is
   // written to it, so that the progress dots and marks show at once.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  return kep99(argc, argv);
+  const int status = kep99(argc, argv);
+  // A base file cut or rewritten in place under the analysis (mapped_file.h)
+  // gave it zeros for what was cut: what it wrote after that may lack
+  // readings, and the run counts as failed.
+  if (uciete() == 0) return status;
+  pisz("\nZbiór bazy został zmieniony w trakcie analizy - wyniki mogą być niepełne\n");
+  return -1;
 }
 
 }  // namespace kep

@@ -24,7 +24,7 @@ if [ "${1:-}" = "-p" ]; then
 fi
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
-all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu)
+all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu fuzz_pokolenie)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -66,6 +66,7 @@ seed() {
     fuzz_rekordy) for f in tests/program/cases/*/{before,after}/BAZA/baza.kep; do add "$f"; done ;;
     fuzz_slownik) for f in tests/program/cases/*/{before,after}/BAZA/slow98.kep; do add "$f"; done ;;
     fuzz_menu) for f in tests/program/cases/*/stdin; do add "$f"; done ;;
+    fuzz_pokolenie) ;;  # the manifests of the cases name other inodes
   esac
   shopt -u nullglob
   KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$dir" >/dev/null 2>&1
@@ -78,6 +79,7 @@ opts() {
   o=(-timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=$build/artifacts/$t-")
   case $t in
     fuzz_hash) o+=(-max_len=131072) ;;
+    fuzz_pokolenie) o+=(-max_len=512) ;;
     fuzz_rekordy | fuzz_budowa) o+=(-max_len=16384) ;;
   esac
 }

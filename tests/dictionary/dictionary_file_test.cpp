@@ -323,8 +323,8 @@ TEST_F(DictionaryFileTest, EmptyDictionaryDoesNotReplaceTheBackup) {
 TEST_F(DictionaryFileTest, CutDictionary) {
   const std::string uciety = recs({"ala x", "kot s1"}) + "kot s2";
   const std::string zkopia = std::string("\nSłownik ") + gdzieslow + " jest ucięty - cała poprzednia wersja jest w " +
-                        gdzieslowbak + ": przywróć ją (skopiuj na " + gdzieslow +
-                        ") albo usuń; do tego czasu nowe hasła nie będą zapisywane\n";
+                        gdzieslowbak +
+                        ": przywróć ją (kep99 --restore-dictionary) albo usuń; do tego czasu nowe hasła nie będą zapisywane\n";
   const std::string bez = std::string("\nSłownik ") + gdzieslow + " jest ucięty - część hasła na końcu pominięta\n";
   z().wsadowy(true);
   for (const bool kopia : {true, false}) {

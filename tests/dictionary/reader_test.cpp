@@ -50,7 +50,7 @@ TEST_F(ReaderTest, WhatAReaderOpens) {
   const std::string slownik = gdzieslow;
   const std::string otworz = "\nNie mogę otworzyć słownika " + slownik + "\n";
   const std::string tylko = "\nNie mogę otworzyć słownika " + slownik + " - jest tylko jego poprzednia wersja " +
-                            gdzieslowbak + ": przywróć ją (skopiuj na " + slownik + ") albo usuń\n";
+                            gdzieslowbak + ": przywróć ją (kep99 --restore-dictionary) albo usuń\n";
   enum Jak { zwykle, bezblokady, obcazamek, bezprzemianowania };
   const struct {
     const char* nazwa;
@@ -161,8 +161,8 @@ TEST_F(ReaderTest, NoNewDictionaryBesideItsBackup) {
   writefile(gdzieslowbak, recs({"kot m1"}));
   z().wsadowy(true);
   const std::string tylko = std::string("\nNie mogę otworzyć słownika ") + gdzieslow +
-                            " - jest tylko jego poprzednia wersja " + gdzieslowbak + ": przywróć ją (skopiuj na " +
-                            gdzieslow + ") albo usuń\n";
+                            " - jest tylko jego poprzednia wersja " + gdzieslowbak +
+                            ": przywróć ją (kep99 --restore-dictionary) albo usuń\n";
   odmowy(tylko, tylko, tylko);
   EXPECT_FALSE(exists(gdzieslow));
   EXPECT_FALSE(exists(tmp()));

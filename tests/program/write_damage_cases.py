@@ -257,7 +257,7 @@ def leftovers(c):
     files = dict(base(), **{"BAZA/slownik.bak": DICT})
     del files["BAZA/slow98.kep"]
     only = ("\nNie mogę otworzyć słownika BAZA/slow98.kep - jest tylko jego poprzednia wersja BAZA/slownik.bak: "
-            "przywróć ją (skopiuj na BAZA/slow98.kep) albo usuń\n")
+            "przywróć ją (kep99 --restore-dictionary) albo usuń\n")
     c("damage8-4-filter-dictionary-missing-beside-its-backup", "", cmd="-t\n", stdin="kota\n", status=FAILED,
       stderr=only + "kep99: No such file or directory\n", before=files, after=files)
     batch(c, "damage8-5-batch-dictionary-missing-beside-its-backup", files, only, status=FAILED,
@@ -267,6 +267,28 @@ def leftovers(c):
     del files["BAZA/slow98.kep"]
     c("damage8-6-filter-dictionary-is-a-directory", "", cmd="-t\n", stdin="kota\n", status=FAILED,
       stderr="\nNie mogę otworzyć słownika BAZA/slow98.kep\nkep99: Is a directory\n", before=files, after=files)
+    # The restore that those messages advise: the backup put back under
+    # the lock (beside a dictionary cut short, or in place of a missing
+    # one); the backup stays. Without a whole backup nothing changes.
+    cut = DICT[:-5]
+    for name, files in (("beside-a-cut-dictionary", dict(base(), **{"BAZA/slow98.kep": cut, "BAZA/slownik.bak": DICT})),
+                        ("of-a-missing-dictionary", only_backup(DICT))):
+        c("damage8-7-restore-dictionary-" + name,
+          "\nSłownik BAZA/slow98.kep przywrócony z BAZA/slownik.bak (%d haseł)\n" % (len(DICT) // 47),
+          cmd="--restore-dictionary\n", before=files,
+          after=dict(files, **LOCK, **{"BAZA/slow98.kep": DICT}))
+    for name, files in (("without-a-backup", base()), ("from-a-cut-backup", dict(base(), **{"BAZA/slownik.bak": cut}))):
+        message = ("\nBrak poprzedniej wersji słownika BAZA/slownik.bak\n" if name == "without-a-backup" else
+                   "\nPoprzednia wersja słownika BAZA/slownik.bak nie jest cała - słownik bez zmian\n")
+        c("damage8-8-restore-dictionary-" + name, message, cmd="--restore-dictionary\n", status=FAILED,
+          stderr="kep99: No such file or directory\n" if name == "without-a-backup" else None, before=files,
+          after=dict(files, **LOCK))
+
+
+def only_backup(d):
+    files = dict(base(), **{"BAZA/slownik.bak": d})
+    del files["BAZA/slow98.kep"]
+    return files
 
 
 def main():
