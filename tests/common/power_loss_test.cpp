@@ -32,6 +32,7 @@
 #include "common/fileops.h"
 #include "common/lock.h"
 #include "importer/lexicon_import.h"
+#include "shell/analyser_menu.h"
 #include "shell/base_menu.h"
 #include "shell/session.h"
 #include "shell/state.h"
@@ -395,16 +396,18 @@ class PowerLossTest : public DictionaryTest {
     p.kroki = n.kroki();
   }
 
-  // A visit of the analyser, as its menu makes it: the base opened, the
-  // dictionary opened by its start (po runs then), the pairs confirmed,
-  // and merged on leaving.
+  // A visit of the analyser: its menu entered and left ("/") as the
+  // program does it (the base opened, what a killed writer left put right,
+  // the dictionary opened), po run then, the pairs confirmed through the
+  // session's writer and merged as leaving the menu merges them.
   template <typename F>
   static void analizator(Sesja& sesja, const Pary& nowe, F po) {
-    Zapis& z = sesja.zapis();
-    z.zmieniony(false);
-    const bool baza = sesja.otworzbaze().ok();
-    z.zglos(kep::slowstart1(z, !baza));
+    {
+      Keyboard klawisze("/");
+      menuanalizy(sesja);
+    }
     po();
+    Zapis& z = sesja.zapis();
     z.zmieniony(true);
     for (const auto& [h, d] : nowe) z.zglos(z.dodaj(h.c_str(), d.c_str()));
     if (z.zglos(z.zacznij())) z.zglos(z.zapisz());
