@@ -2,11 +2,11 @@
 // analyser, a build with dictionary writing, an import) run once with every
 // file operation recorded; then, for every number of operations that ran
 // before the power was cut, every state tests/common/power_loss.h gives is
-// laid out and the next start runs on it, in this process: a reader opens
-// the base (Silnik::otworz), the analyser's start puts the dictionary right
-// (slowstart1), a confirmation is merged on leaving it, a writer's start
-// puts the base right (uporzadkuj, under the lock), and a reader opens it
-// again. Checked: the reader always gets the files of one generation, byte
+// laid out and the next starts run on it, in this process: a reader opens
+// the base (Silnik::otworz, as -t and -b do); from the same state the
+// analyser's menu is entered and left (menuanalizy, which puts right what
+// it finds) and a confirmation merged, a writer's start puts the base right
+// (uporzadkuj, under the lock), and a reader opens it again. Checked: the reader always gets the files of one generation, byte
 // for byte, and the new one once the commit's directory fsync ran; the
 // dictionary holds every old pair and every pair of a merge that reported
 // success, and keeps them through the later merge; no leftover stays. The
