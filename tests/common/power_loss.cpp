@@ -354,6 +354,7 @@ std::vector<Stan> stany(const Katalog& poczatek, const std::vector<Krok>& kroki,
         klucz += nazwa + '\0' + std::to_string(p.ino) + '\0' + std::to_string(p.tresc.size()) + '\0' +
                  std::to_string(std::hash<std::string>{}(p.tresc)) + '\0';
       if (!byly.insert(klucz).second) continue;
+      st.klucz = std::move(klucz);
       st.opis = opisnazw + (opisdanych.empty() ? "" : ", " + opisdanych);
       w.push_back(std::move(st));
     }

@@ -92,7 +92,8 @@ enum class Model {
 // One state the directory may be left in.
 struct Stan {
   Katalog pliki;
-  std::string opis;  // how it came about: "dir 2/3, slow98.tmp cut"
+  std::string opis;   // how it came about: "dir 2/3, slow98.tmp cut"
+  std::string klucz;  // equal for equal states (names, inodes, bytes)
 };
 
 // What the directory holds after the first n operations, nothing lost.

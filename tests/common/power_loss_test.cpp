@@ -377,8 +377,16 @@ class PowerLossTest : public DictionaryTest {
           p.scalone.push_back({i + 1, zbior(bezstrat(p.stara, p.kroki, i + 1).at("slow98.kep").tresc)});
       }
     }
-    for (std::size_t n = 0; n <= p.kroki.size(); ++n)
-      for (const Stan& st : stany(p.stara, p.kroki, n, m)) nastepnystart(p, n, st);
+    // A state that an earlier cut left too, with the same pairs to keep and
+    // on the same side of the commit, is not tried again.
+    std::set<std::string> byly;
+    for (std::size_t n = 0; n <= p.kroki.size(); ++n) {
+      std::size_t scal = 0;
+      while (scal < p.scalone.size() && p.scalone[scal].first <= n) ++scal;
+      const std::string strona = std::to_string(scal) + (n > p.zatwierdzenie ? "+" : "-");
+      for (const Stan& st : stany(p.stara, p.kroki, n, m))
+        if (byly.insert(strona + st.klucz).second) nastepnystart(p, n, st);
+    }
   }
 
   // Records the operations of praca over the directory as it is now.
