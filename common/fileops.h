@@ -4,7 +4,8 @@
 // unlink, and the fsync of a directory. They are the POSIX calls themselves, retried on EINTR
 // and, for write, until all bytes are written; they exist as one seam so
 // that a test can stop the process at any one of them, or make it fail, and
-// then look at what is left on disk.
+// then look at what is left on disk, or record them all and replay them as
+// a power loss would have left them.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +23,24 @@ enum class Operacja { otwarcie, zapis, fsync, przemianowanie, usuniecie, fsyncka
 // run, or an errno value that the operation then fails with. It may also
 // end the process. Null in the program.
 extern int (*plikisonda)(Operacja op, const char* sciezka);
+
+// What an observer is told of one operation that ran (the hook let it).
+struct Zdarzenie {
+  Operacja op;
+  const char* sciezka;       // the path; for przemianowanie the old name
+  const char* cel;           // przemianowanie: the new name; else null
+  int fd;                    // otwarcie: the descriptor returned, or -1; zapis, fsync: the one given
+  int flagi;                 // otwarcie: the flags given
+  const void* dane;          // zapis: the bytes
+  std::size_t n;             // zapis: how many of them reached the file
+  long long od;              // zapis: the offset written at (-1: a file with no position)
+  bool ok;                   // the operation succeeded
+};
+
+// Test seam: when set, called after every operation that the hook let run,
+// with what it did, so that a test can record the operations of a run and
+// the bytes written. errno is kept across the call. Null in the program.
+extern void (*plikiobserwator)(const Zdarzenie& z);
 
 // open(2): a descriptor, or -1 with errno set.
 int fo_otworz(const char* sciezka, int flagi, mode_t tryb = 0644);
