@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "common/fileops.h"
 #include "common/files.h"
@@ -60,6 +62,26 @@ std::uint64_t inodezwyklego(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return static_cast<std::uint64_t>(st.st_ino);
+}
+
+// The temporary files of the generations that this process is writing
+// now: no start of a writer of this process (a merge during a build) takes
+// them for a killed one's leftovers.
+std::mutex wlasnemutex;
+std::set<std::string>& wlasne() {
+  static std::set<std::string> s;
+  return s;
+}
+bool wlasny(const std::string& t) {
+  std::lock_guard<std::mutex> l(wlasnemutex);
+  return wlasne().count(t) > 0;
+}
+void zajmij(const std::string& t, bool tak) {
+  std::lock_guard<std::mutex> l(wlasnemutex);
+  if (tak)
+    wlasne().insert(t);
+  else
+    wlasne().erase(t);
 }
 
 void drzemka(long ns) {
@@ -200,6 +222,7 @@ int Podmiana::utworz(const std::string& nazwa) {
   const std::string t = tymczasowa(nazwa);
   const int fd = fo_otworz(t.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return -1;
+  zajmij(t, true);
   bool byl = false;
   for (Nowy& f : pliki_)
     if (f.nazwa == nazwa) {
@@ -214,6 +237,7 @@ void Podmiana::porzuc() {
   for (Nowy& f : pliki_) {
     if (f.fd >= 0) close(f.fd);
     fo_usun(tymczasowa(f.nazwa).c_str());
+    zajmij(tymczasowa(f.nazwa), false);
   }
   pliki_.clear();
 }
@@ -245,11 +269,14 @@ Status Podmiana::zatwierdz() {
     f.fd = -1;
     p.pliki.push_back({f.nazwa, static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ino)});
   }
-  // 2: the manifest, the commit.
+  // 2: the manifest, the commit. The names of the new files are made
+  // durable before it, so that no file system can keep the commit without
+  // the files it names.
   const std::vector<unsigned char> b = kodujpokolenie(p);
   const std::string m = prefix_ + kManifest, mt = m + kNowy;
   const int fd = fo_otworz(mt.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  bool ok = fd >= 0 && fo_zapisz(fd, b.data(), b.size(), mt.c_str()) && fo_fsync(fd, mt.c_str());
+  bool ok = fd >= 0 && fo_zapisz(fd, b.data(), b.size(), mt.c_str()) && fo_fsync(fd, mt.c_str()) &&
+            fo_fsynckatalogu(mt.c_str());
   int e = errno;
   if (fd >= 0) close(fd);
   ok = ok && fo_przemianuj(mt.c_str(), m.c_str());
@@ -264,6 +291,7 @@ Status Podmiana::zatwierdz() {
   // only tidy up, and a failed one is finished by the next writer.
   std::vector<Nowy> pliki;
   pliki.swap(pliki_);
+  for (const Nowy& f : pliki) zajmij(tymczasowa(f.nazwa), false);
   bool katalog = fo_fsynckatalogu(m.c_str());
   // 3: every file under its own name.
   for (const Nowy& f : pliki) {
@@ -292,7 +320,7 @@ void uporzadkuj(const std::string& prefix, const Zgloszenia& zgloszenia) {
   for (const char* nazwa : kPlikiBazy) {
     const std::string t = prefix + nazwa + kNowy;
     const std::uint64_t ino = inodezwyklego(t);
-    if (ino == 0) continue;
+    if (ino == 0 || wlasny(t)) continue;
     const PlikPokolenia* f = p.plik(nazwa);
     if (f != nullptr && f->inode == ino) {
       dokonczone = fo_przemianuj(t.c_str(), (prefix + nazwa).c_str()) || dokonczone;

@@ -8,9 +8,9 @@
 // place in this order:
 //
 //   1. each new file written and fsynced under its temporary name;
-//   2. the manifest of the new generation written to "baza.gen.nowy",
-//      fsynced and renamed to "baza.gen", the directory fsynced: the
-//      commit;
+//   2. the manifest of the new generation written to "baza.gen.nowy" and
+//      fsynced, the directory fsynced (the new files' names durable), the
+//      manifest renamed to "baza.gen", the directory fsynced: the commit;
 //   3. each temporary file renamed to its own name, the directory fsynced.
 //
 // Until the commit the old base is whole under its names and nothing of

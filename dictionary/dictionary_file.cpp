@@ -324,6 +324,10 @@ void Zapis::przygotuj() {
 // since it was opened for lookups) and write the temporary file. Ok when
 // both are open; otherwise nothing changed.
 Status Zapis::otworzzrodlo() {
+  if (przedzapisem_) {
+    przedzapisem_();
+    rozwiaz();
+  }
   odzyskaj();
   if (niezwykly(m_.slownik.c_str()) || niezwykly(m_.kopia.c_str()))
     return nieprzeniesie(Kod::damaged, m_.slownik, m_.kopia, 0);
@@ -402,6 +406,9 @@ void Zapis::zamknijzapis(bool usun) {
 Status Zapis::zatwierdz(bool* zostaw) {
   *zostaw = false;
   const MiejsceSlownika& m = m_;
+  // The temporary file's name durable before any rename, so that no file
+  // system keeps a rename without the file it names.
+  fo_fsynckatalogu(m.tmp.c_str());
   if (obroc_ && !fo_przemianuj(m.slownik.c_str(), m.kopia.c_str()))
     return nieprzeniesie(Kod::io_error, m.slownik, m.kopia, errno);
   if (!fo_przemianuj(m.tmp.c_str(), m.slownik.c_str())) {

@@ -85,6 +85,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/lock.h"
@@ -146,6 +147,11 @@ class Zapis {
   void wyszukiwanie(Slownik* s) { wyszukiwanie_ = s; }
   // In batch mode the notice "Jest słownik - moment ..." is not said.
   void wsadowy(bool w) { wsadowy_ = w; }
+  // Called under the base lock before every commit reads the dictionary:
+  // the session puts right there what a killed build or import of the
+  // base left (a new dictionary of an import not yet under its name would
+  // otherwise replace the merge at the next start).
+  void przedzapisem(std::function<void()> f) { przedzapisem_ = std::move(f); }
 
   // Opens a commit: takes the base lock (waiting as common/lock.h says),
   // opens the dictionary as it is now as the merge's source and creates the
@@ -230,6 +236,7 @@ class Zapis {
   // The files as the last start found them (the link of slownik_ followed).
   MiejsceSlownika m_;
   Zgloszenia zgloszenia_;
+  std::function<void()> przedzapisem_;
   Slownik* wyszukiwanie_ = nullptr;
   bool wsadowy_ = false;
   BlokadaBazy blokada_;

@@ -1,6 +1,9 @@
 #include "shell/session.h"
 
+#include "base/generation.h"
+
 #include "analysis/engine.h"
+#include "base/generation.h"
 #include "base/record_store.h"
 #include "common/console.h"
 #include "shell/state.h"
@@ -58,7 +61,10 @@ Sesja::~Sesja() {
 }
 
 Zapis& Sesja::zapis() {
-  if (zapis_ == nullptr) zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, piszzgloszenie);
+  if (zapis_ == nullptr) {
+    zapis_ = std::make_unique<Zapis>(gdzieslow, gdzieslowbak, piszzgloszenie);
+    zapis_->przedzapisem([] { uporzadkuj(katbaza, piszzgloszenie); });
+  }
   zapis_->wsadowy(batch != 0);
   return *zapis_;
 }

@@ -23,6 +23,8 @@
 #include "analysis/engine.h"
 #include "common/console.h"
 #include "common/fileops.h"
+#include "dictionary/dictionary_file.h"
+#include "dictionary/working_table.h"
 #include "importer/lexicon_import.h"
 #include "shell/base_menu.h"
 #include "shell/session.h"
@@ -282,6 +284,46 @@ void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza
                                                                     : "nothing to put right");
   }
   std::printf("%zu kill points: %d left the old base, %d the new one\n", wszystkie.size(), starych, nowych);
+}
+
+// An import committed but killed before its renames, while a session is in
+// the analyser: the merge on leaving it goes into the import's dictionary
+// (its start puts that in place first), so the next start keeps the pair.
+TEST_F(PokolenieBazyTest, MergeAfterAKilledImportGoesIntoItsDictionary) {
+  auto importuj = [&](const std::string& trojki) {
+    writefile(s.path("trojki.tsv"), trojki);
+    std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
+    imp::Opcje o;
+    o.postep = false;
+    imp::Raport r;
+    Capture out;
+    const int ok = imp::importuj(f, std::string(katbaza), o, r);
+    std::fclose(f);
+    return ok;
+  };
+  ASSERT_EQ(importuj("dom\tdom\tsubst:sg:nom:m3\ndomu\tdom\tsubst:sg:gen:m3\n"), 1);
+  const std::string stary = readfile(gdzieslow);
+  ASSERT_EQ(importuj("kot\tkot\tsubst:sg:nom:m2\nkota\tkot\tsubst:sg:gen:m2\n"), 1);
+  // The import's renames undone but for the manifest's: the state a kill
+  // after its commit leaves.
+  for (const char* n : {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt"})
+    ASSERT_EQ(std::rename((std::string(katbaza) + n).c_str(), (std::string(katbaza) + n + ".nowy").c_str()), 0);
+  writefile(gdzieslow, stary);
+  {
+    Capture out;
+    Sesja sesja;
+    sesja.batch = 1;
+    Zapis& z = sesja.zapis();
+    z.zmieniony(true);
+    ASSERT_EQ(z.tablica().dodaj("kotek", "X1"), TablicaRobocza::Wynik::dodane);
+    ASSERT_TRUE(z.zacznij().ok());
+    ASSERT_TRUE(z.zapisz().ok());
+  }
+  uporzadkuj(katbaza, {});
+  const std::string slownik = readfile(gdzieslow);
+  EXPECT_NE(slownik.find("kotek X1"), std::string::npos);
+  EXPECT_NE(slownik.find("kot "), std::string::npos);
+  EXPECT_EQ(slownik.find("dom "), std::string::npos);
 }
 
 // Every file operation of a build and of an import made to fail in turn

@@ -186,8 +186,12 @@ TEST_F(CrashTest, KilledAtEveryStepOfABuildThatMerges) {
 
   const std::vector<Krok> wszystkie = przebieg(poloz, budowa);
   std::size_t pierwszykoniec = 0;  // the operation that ends the first commit
-  for (std::size_t i = 0; i < wszystkie.size() && pierwszykoniec == 0; ++i)
-    if (wszystkie[i].op == Operacja::fsynckatalogu) pierwszykoniec = i + 1;
+  // the directory's fsync after the first rename of the temporary file
+  bool przeniesiony = false;
+  for (std::size_t i = 0; i < wszystkie.size() && pierwszykoniec == 0; ++i) {
+    if (wszystkie[i].op == Operacja::przemianowanie && wszystkie[i].plik == "slow98.tmp") przeniesiony = true;
+    if (przeniesiony && wszystkie[i].op == Operacja::fsynckatalogu) pierwszykoniec = i + 1;
+  }
   ASSERT_GT(pierwszykoniec, 0u);
   Pary razem = stare;
   razem.insert(razem.end(), nowe.begin(), nowe.end());
