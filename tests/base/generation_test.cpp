@@ -158,6 +158,19 @@ class PokolenieBazyTest : public ::testing::Test {
  protected:
   Scratch s;
 
+  // kep99-import of the triples over the base: 1 on success.
+  int importuj(const std::string& trojki) {
+    writefile(s.path("trojki.tsv"), trojki);
+    std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
+    imp::Opcje o;
+    o.postep = false;
+    imp::Raport r;
+    Capture out;
+    const int ok = imp::importuj(f, std::string(katbaza), o, r);
+    std::fclose(f);
+    return ok;
+  }
+
   // What the build said.
   std::string buduj(const std::string& src) {
     writefile(gdzieitok, src);
@@ -290,17 +303,6 @@ void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza
 // the analyser: the merge on leaving it goes into the import's dictionary
 // (its start puts that in place first), so the next start keeps the pair.
 TEST_F(PokolenieBazyTest, MergeAfterAKilledImportGoesIntoItsDictionary) {
-  auto importuj = [&](const std::string& trojki) {
-    writefile(s.path("trojki.tsv"), trojki);
-    std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
-    imp::Opcje o;
-    o.postep = false;
-    imp::Raport r;
-    Capture out;
-    const int ok = imp::importuj(f, std::string(katbaza), o, r);
-    std::fclose(f);
-    return ok;
-  };
   ASSERT_EQ(importuj("dom\tdom\tsubst:sg:nom:m3\ndomu\tdom\tsubst:sg:gen:m3\n"), 1);
   const std::string stary = readfile(gdzieslow);
   ASSERT_EQ(importuj("kot\tkot\tsubst:sg:nom:m2\nkota\tkot\tsubst:sg:gen:m2\n"), 1);
@@ -414,17 +416,6 @@ TEST_F(PokolenieBazyTest, KilledOrFailingAtEveryStepOfABuild) {
 }
 
 TEST_F(PokolenieBazyTest, KilledOrFailingAtEveryStepOfAnImport) {
-  auto importuj = [&](const std::string& trojki) {
-    writefile(s.path("trojki.tsv"), trojki);
-    std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
-    imp::Opcje o;
-    o.postep = false;
-    imp::Raport r;
-    Capture out;
-    const int ok = imp::importuj(f, std::string(katbaza), o, r);
-    std::fclose(f);
-    return ok;
-  };
   const std::string nowe = "kot\tkot\tsubst:sg:nom:m2\nkota\tkot\tsubst:sg:gen:m2\nkotem\tkot\tsubst:sg:inst:m2\n"
                            "pies\tpies\tsubst:sg:nom:m2\npsa\tpies\tsubst:sg:gen:m2\n";
   const std::string stare = "dom\tdom\tsubst:sg:nom:m3\ndomu\tdom\tsubst:sg:gen:m3\n";
