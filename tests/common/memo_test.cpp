@@ -7,13 +7,73 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+// Every allocation of this test program passes here. What a thread
+// allocates while its `liczone` is set is marked so, and its bytes are
+// added up until it is freed (on any thread), with the most ever held at
+// once: the memory that the memo really holds, the table's growth
+// included, whatever the memo itself believes.
+namespace {
+thread_local bool liczone = false;
+std::atomic<std::size_t> trzymane{0};
+std::atomic<std::size_t> najwiecej{0};
+constexpr std::size_t kNaglowek = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t n) {
+  unsigned char* p = static_cast<unsigned char*>(std::malloc(n + kNaglowek));
+  if (p == nullptr) throw std::bad_alloc();
+  const std::size_t z = liczone ? n : 0;
+  std::memcpy(p, &z, sizeof z);
+  if (z != 0) {
+    const std::size_t teraz = trzymane.fetch_add(z) + z;
+    std::size_t m = najwiecej.load();
+    while (teraz > m && !najwiecej.compare_exchange_weak(m, teraz)) {
+    }
+  }
+  return p + kNaglowek;
+}
+
+void operator delete(void* q) noexcept {
+  if (q == nullptr) return;
+  unsigned char* p = static_cast<unsigned char*>(q) - kNaglowek;
+  std::size_t z;
+  std::memcpy(&z, p, sizeof z);
+  trzymane.fetch_sub(z);
+  std::free(p);
+}
+
+void operator delete(void* q, std::size_t) noexcept { operator delete(q); }
+
 namespace kep {
 namespace {
+
+// Counts what the calls of one scope allocate (see operator new above).
+struct Licz {
+  Licz() { liczone = true; }
+  ~Licz() { liczone = false; }
+};
+
+void odnowa() {
+  trzymane = 0;
+  najwiecej = 0;
+}
+
+// Keeps value for key, its allocations counted.
+template <class M>
+void zapisz(M& m, std::string_view key, std::string_view value) {
+  Licz l;
+  m.zapisz(key, value);
+}
 
 std::string klucz(int i) { return "k" + std::to_string(i); }
 std::string wartosc(int i) { return std::string(static_cast<std::size_t>(i % 7), 'v') + std::to_string(i); }
@@ -26,19 +86,22 @@ bool znajdz(const Memo& m, std::string_view key, std::string& value) {
 }
 bool znajdz(const MemoWspolny& m, std::string_view key, std::string& value) { return m.znajdz(key, value); }
 
-// Keeps the keys [od, do_) one by one, checking after each that the memo
-// holds no more than its limit; says which were kept (found right after)
-// and how many bytes of keys and values they are.
+// Keeps the keys [od, do_) one by one (into a memo whose allocations are
+// all counted since odnowa()), checking after each that the memo never held
+// more than its limit and that bajty() says what it holds; says which were
+// kept (found right after) and how many bytes of keys and values they are.
 template <class M>
 std::vector<bool> napelnij(M& m, std::size_t limit, int od, int do_, std::size_t& tekst) {
   std::vector<bool> kept;
   std::string v;
   for (int i = od; i < do_; ++i) {
-    m.zapisz(klucz(i), wartosc(i));
-    kept.push_back(znajdz(m, klucz(i), v));
-    if (kept.back()) tekst += klucz(i).size() + wartosc(i).size();
-    if (m.bajty() > limit) {
-      ADD_FAILURE() << m.bajty() << " bytes held after key " << i;
+    const std::string k = klucz(i), w = wartosc(i);
+    zapisz(m, k, w);
+    kept.push_back(znajdz(m, k, v));
+    if (kept.back()) tekst += k.size() + w.size();
+    if (najwiecej > limit || m.bajty() != trzymane) {
+      ADD_FAILURE() << "after key " << i << ": at most " << najwiecej << " bytes held, " << trzymane
+                    << " now, bajty() " << m.bajty();
       break;
     }
   }
@@ -75,6 +138,7 @@ TEST(MemoTest, HoldsNoMoreThanItsLimitAndPutsMuchOfItToUse) {
                             (std::size_t{3} << 20) + 7}) {
     SCOPED_TRACE(limit);
     Memo m(limit);
+    odnowa();
     std::size_t tekst = 0;
     const int n = static_cast<int>(limit / 8) + 1000;
     const std::vector<bool> kept = napelnij(m, limit, 0, n, tekst);
@@ -99,11 +163,13 @@ TEST(MemoTest, HoldsNoMoreThanItsLimitAndPutsMuchOfItToUse) {
 TEST(MemoTest, KeptValuesNeverMoveAndEmptyingGivesTheLimitBack) {
   constexpr std::size_t kLimit = std::size_t{4} << 20;
   const std::string duza(std::size_t{3} << 19, 'd');  // 1.5 MB
+  const std::string zaduza(kLimit - duza.size(), 'z');
   Memo m(kLimit);
-  m.zapisz("duza", duza);
+  odnowa();
+  zapisz(m, "duza", duza);
   std::string_view pierwsza;
   ASSERT_TRUE(m.znajdz("duza", pierwsza));
-  m.zapisz("za duza", std::string(kLimit - duza.size(), 'z'));
+  zapisz(m, "za duza", zaduza);
   std::string_view v;
   EXPECT_FALSE(m.znajdz("za duza", v));
   std::size_t tekst = 0;
@@ -113,23 +179,24 @@ TEST(MemoTest, KeptValuesNeverMoveAndEmptyingGivesTheLimitBack) {
   EXPECT_EQ(pierwsza, duza);
   EXPECT_EQ(m.ile(), ilezapisanych(kept) + 1);
   // A key kept once keeps its first value.
-  m.zapisz("duza", "inna");
+  zapisz(m, "duza", "inna");
   ASSERT_TRUE(m.znajdz("duza", v));
   EXPECT_EQ(v.size(), duza.size());
 
   m.wyczysc();
   EXPECT_EQ(m.bajty(), 0u);
+  EXPECT_EQ(trzymane, 0u);
   EXPECT_EQ(m.ile(), 0u);
   EXPECT_FALSE(m.znajdz("duza", v));
   EXPECT_FALSE(m.znajdz(klucz(0), v));
-  m.zapisz("duza", duza);
+  zapisz(m, "duza", duza);
   tekst = 0;
   EXPECT_EQ(napelnij(m, kLimit, 0, 300000, tekst), kept);
-  m.zapisz("", "");
-  m.zapisz("a", "");
+  zapisz(m, "", "");
+  zapisz(m, "a", "");
   m.wyczysc();
-  m.zapisz("", "");
-  m.zapisz("a", "");
+  zapisz(m, "", "");
+  zapisz(m, "a", "");
   ASSERT_TRUE(m.znajdz("", v));
   EXPECT_EQ(v, "");
   ASSERT_TRUE(m.znajdz("a", v));
@@ -142,18 +209,21 @@ TEST(MemoTest, KeptValuesNeverMoveAndEmptyingGivesTheLimitBack) {
 TEST(MemoWspolnyTest, ThePartsShareOneLimit) {
   constexpr std::size_t kLimit = std::size_t{1} << 20;
   {
-    MemoWspolny m(kLimit);
     const std::string polowa(kLimit / 2, 'p');
-    m.zapisz("pierwsza", polowa);
-    m.zapisz("druga", polowa);
+    MemoWspolny m(kLimit);
+    odnowa();
+    zapisz(m, "pierwsza", polowa);
+    zapisz(m, "druga", polowa);
     std::string v;
     ASSERT_TRUE(m.znajdz("pierwsza", v));
     EXPECT_EQ(v, polowa);
     EXPECT_FALSE(m.znajdz("druga", v));
-    EXPECT_LE(m.bajty(), kLimit);
+    EXPECT_LE(najwiecej, kLimit);
+    EXPECT_EQ(m.bajty(), trzymane);
     EXPECT_GE(m.bajty(), polowa.size());
   }
   MemoWspolny m(kLimit);
+  odnowa();
   std::size_t tekst = 0;
   const std::vector<bool> kept = napelnij(m, kLimit, 0, 200000, tekst);
   sprawdz(m, 0, kept);
@@ -163,25 +233,28 @@ TEST(MemoWspolnyTest, ThePartsShareOneLimit) {
 }
 
 // Threads keeping and finding keys of their own at once: the bytes the
-// parts take from the one limit add up, so the bound holds, and every value
-// found is the one kept.
+// parts take from the one limit add up, so the bound holds at every moment,
+// and every value found is the one kept.
 TEST(MemoWspolnyTest, ThreadsKeepWithinTheLimit) {
   constexpr std::size_t kLimit = std::size_t{2} << 20;
   constexpr int kWatki = 4, kNaWatek = 100000;
   MemoWspolny m(kLimit);
+  odnowa();
   std::vector<std::vector<bool>> kept(kWatki);
   std::vector<std::thread> watki;
   for (int t = 0; t < kWatki; ++t) {
     watki.emplace_back([&, t] {
       std::string v;
       for (int i = t * kNaWatek; i < (t + 1) * kNaWatek; ++i) {
-        m.zapisz(klucz(i), wartosc(i));
-        kept[static_cast<std::size_t>(t)].push_back(m.znajdz(klucz(i), v));
+        const std::string k = klucz(i), w = wartosc(i);
+        zapisz(m, k, w);
+        kept[static_cast<std::size_t>(t)].push_back(m.znajdz(k, v));
       }
     });
   }
   for (std::thread& w : watki) w.join();
-  EXPECT_LE(m.bajty(), kLimit);
+  EXPECT_LE(najwiecej, kLimit);
+  EXPECT_EQ(m.bajty(), trzymane);
   EXPECT_GE(m.bajty(), kLimit / 4);
   std::size_t razem = 0;
   for (int t = 0; t < kWatki; ++t) {
