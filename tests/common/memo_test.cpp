@@ -53,6 +53,21 @@ void operator delete(void* q) noexcept {
 }
 
 void operator delete(void* q, std::size_t) noexcept { operator delete(q); }
+// The rest of them too, all freed by the one above: a sanitizer's runtime
+// replaces each on its own.
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete[](void* q) noexcept { operator delete(q); }
+void operator delete[](void* q, std::size_t) noexcept { operator delete(q); }
+void operator delete(void* q, const std::nothrow_t&) noexcept { operator delete(q); }
+void operator delete[](void* q, const std::nothrow_t&) noexcept { operator delete(q); }
 
 namespace kep {
 namespace {
@@ -88,8 +103,9 @@ bool znajdz(const MemoWspolny& m, std::string_view key, std::string& value) { re
 
 // Keeps the keys [od, do_) one by one (into a memo whose allocations are
 // all counted since odnowa()), checking after each that the memo never held
-// more than its limit and that bajty() says what it holds; says which were
-// kept (found right after) and how many bytes of keys and values they are.
+// more than its limit, that bajty() says what it holds and that finding
+// allocated nothing; says which were kept (found right after) and how many
+// bytes of keys and values they are.
 template <class M>
 std::vector<bool> napelnij(M& m, std::size_t limit, int od, int do_, std::size_t& tekst) {
   std::vector<bool> kept;
@@ -97,7 +113,12 @@ std::vector<bool> napelnij(M& m, std::size_t limit, int od, int do_, std::size_t
   for (int i = od; i < do_; ++i) {
     const std::string k = klucz(i), w = wartosc(i);
     zapisz(m, k, w);
-    kept.push_back(znajdz(m, k, v));
+    bool jest;
+    {
+      Licz l;  // a hit allocates nothing
+      jest = znajdz(m, k, v);
+    }
+    kept.push_back(jest);
     if (kept.back()) tekst += k.size() + w.size();
     if (najwiecej > limit || m.bajty() != trzymane) {
       ADD_FAILURE() << "after key " << i << ": at most " << najwiecej << " bytes held, " << trzymane
