@@ -9,7 +9,7 @@ namespace kep {
 
 namespace {
 
-constexpr std::size_t kPierwszaTabela = 64;           // entries of the first table
+constexpr std::size_t kPierwszaTabela = 256;          // entries of the first table
 constexpr std::size_t kPierwszaLista = 16;            // blocks the first list of them holds
 // The arena's blocks double from the first to the largest (unless a value
 // needs more), so that a small memo, or a part of a shared one, does not

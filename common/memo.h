@@ -57,13 +57,13 @@ class Memo {
   std::size_t wez(std::size_t najmniej, std::size_t najwiecej);
   void oddaj(std::size_t n);
 
+  std::vector<Wpis> tabela_;  // at most half full, three quarters once the limit stops its growth; first, as a hit reads it
   std::size_t limit_;
   // The bytes taken by all the parts of a shared memo, whose limit_ is the
   // whole memo's; null when the memo stands alone.
   std::atomic<std::size_t>* wspolne_ = nullptr;
-  std::size_t trzyma_ = 0;    // bytes of the limit this memo has taken
-  std::vector<Blok> bloki_;   // the arena: each block filled up to its size
-  std::vector<Wpis> tabela_;  // at most half full, three quarters once the limit stops its growth
+  std::size_t trzyma_ = 0;   // bytes of the limit this memo has taken
+  std::vector<Blok> bloki_;  // the arena: each block filled up to its size
   std::size_t ile_ = 0;
 };
 
@@ -84,7 +84,8 @@ class MemoWspolny {
   std::size_t bajty() const;
 
  private:
-  struct Czesc {
+  // A cache line of its own for each lock, with the table's place beside it.
+  struct alignas(64) Czesc {
     mutable std::mutex mutex;
     Memo memo;
   };
