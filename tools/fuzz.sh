@@ -24,7 +24,7 @@ if [ "${1:-}" = "-p" ]; then
 fi
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
-all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu)
+all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu fuzz_filtr)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -66,6 +66,11 @@ seed() {
     fuzz_rekordy) for f in tests/program/cases/*/{before,after}/BAZA/baza.kep; do add "$f"; done ;;
     fuzz_slownik) for f in tests/program/cases/*/{before,after}/BAZA/slow98.kep; do add "$f"; done ;;
     fuzz_menu) for f in tests/program/cases/*/stdin; do add "$f"; done ;;
+    fuzz_filtr)
+      # The filter's texts (UTF-8) and the batch texts (ISO-8859-2), each
+      # in TSV and in JSON.
+      for f in tests/program/cases/options2-*/before/tekst; do addbyte 01 "$f"; addbyte 03 "$f"; done
+      for f in tests/program/cases/*/before/*.kep data/sample/tekst.kep; do addbyte 00 "$f"; addbyte 0e "$f"; done ;;
   esac
   shopt -u nullglob
   KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$dir" >/dev/null 2>&1
