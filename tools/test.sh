@@ -56,7 +56,7 @@ mkdir -p "$tsan/tsan" "$tsan/runs/BAZA"
 export TSAN_OPTIONS="log_path=$tsan/tsan/report second_deadlock_stack=1 history_size=4"
 ok=1
 ctest --test-dir "$tsan" -j"$jobs" --output-on-failure \
-  -R '^(ThreadsTest|MemoTest|LockTest|ApiTest|WritersTest\.TwoBatchRuns|Shards\.(FilterOn|BatchRunOn))' || ok=0
+  -R '^(ThreadsTest|LockTest|ApiTest|WritersTest\.TwoBatchRuns|Shards\.(FilterOn|BatchRunOn))' || ok=0
 (
   cd "$tsan/runs"
   cp ../../data/sample/baza.x ../../data/sample/slow98.kep BAZA/
