@@ -73,7 +73,12 @@ seed() {
       for f in tests/program/cases/*/before/*.kep data/sample/tekst.kep; do addbyte 00 "$f"; addbyte 0e "$f"; done ;;
   esac
   shopt -u nullglob
-  KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$dir" >/dev/null 2>&1
+  # The target writes its own seeds when it starts; it runs over an empty
+  # folder, so that a grown corpus is not replayed for it.
+  local empty
+  empty=$(mktemp -d)
+  KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$empty" >/dev/null 2>&1
+  rmdir "$empty"
 }
 
 # Options of every run of target $1, into the array o. Inputs of the hash
