@@ -33,8 +33,9 @@ std::size_t dlugoscwiersza(std::string_view t, bool koniec, bool utf8) {
   if (t.size() >= kWierszMax) {
     const std::size_t b = t.rfind(' ', kWierszMax - 1);
     if (b != std::string_view::npos) return b + 1;
+    // A text of exactly the limit is one line: there is no byte at t[c].
     std::size_t c = kWierszMax;
-    for (int i = 0; utf8 && i < 3 && (static_cast<unsigned char>(t[c]) & 0xC0) == 0x80; ++i) --c;
+    for (int i = 0; utf8 && c < t.size() && i < 3 && (static_cast<unsigned char>(t[c]) & 0xC0) == 0x80; ++i) --c;
     return c;
   }
   return koniec ? t.size() : 0;

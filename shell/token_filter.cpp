@@ -46,13 +46,24 @@ void pole(std::string& out, std::string_view s, bool zlatin2, const Ustawienia& 
     s = utf;
   }
   if (!u.json) {
-    for (char c : s) {
+    // Every other control byte as \xHH (two capital hex digits), so that no
+    // field holds a byte below 0x20 or 0x7F and each escape reads back to
+    // exactly one byte.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (char z : s) {
+      const unsigned char c = static_cast<unsigned char>(z);
       switch (c) {
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\\': out += "\\\\"; break;
-        default: out += c;
+        default:
+          if (c < 0x20 || c == 0x7F) {
+            const char esc[] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+            out.append(esc, sizeof esc);
+          } else {
+            out += z;
+          }
       }
     }
     return;

@@ -20,7 +20,8 @@
 // "/", "=", "+" or "$") one line with an empty headword and that character
 // in brackets as its tag ("[=]"). An empty line follows each line of the
 // text that held words. A tab, line end or backslash inside a field is
-// written "\t", "\n", "\r", "\\".
+// written "\t", "\n", "\r", "\\", every other byte below 0x20 and 0x7F
+// "\xHH" (two capital hex digits): no field holds a control byte.
 //
 // With --json: one object per word (JSON Lines), no empty lines:
 //   {"word":"Kota","interpretations":[{"lemma":"kot","tag":"D.lp",

@@ -24,7 +24,7 @@ if [ "${1:-}" = "-p" ]; then
 fi
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
-all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu fuzz_pokolenie)
+all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu fuzz_pokolenie fuzz_filtr)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -67,9 +67,19 @@ seed() {
     fuzz_slownik) for f in tests/program/cases/*/{before,after}/BAZA/slow98.kep; do add "$f"; done ;;
     fuzz_menu) for f in tests/program/cases/*/stdin; do add "$f"; done ;;
     fuzz_pokolenie) ;;  # the manifests of the cases name other inodes
+    fuzz_filtr)
+      # The filter's texts (UTF-8) and the batch texts (ISO-8859-2), each
+      # in TSV and in JSON.
+      for f in tests/program/cases/options2-*/before/tekst; do addbyte 01 "$f"; addbyte 03 "$f"; done
+      for f in tests/program/cases/*/before/*.kep data/sample/tekst.kep; do addbyte 00 "$f"; addbyte 0e "$f"; done ;;
   esac
   shopt -u nullglob
-  KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$dir" >/dev/null 2>&1
+  # The target writes its own seeds when it starts; it runs over an empty
+  # folder, so that a grown corpus is not replayed for it.
+  local empty
+  empty=$(mktemp -d)
+  KEP99_FUZZ_ZIARNA=$dir "$build/$t" -runs=0 "$empty" >/dev/null 2>&1
+  rmdir "$empty"
 }
 
 # Options of every run of target $1, into the array o. Inputs of the hash

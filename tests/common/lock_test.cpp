@@ -5,10 +5,13 @@
 #include "common/lock.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -110,13 +113,22 @@ TEST_F(LockTest, SignalEndsTheWait) {
   ObcyZamek inny(zamek());
   ASSERT_TRUE(inny.ok());
   Capture out;
-  std::thread t([] {
+  // A real signal, caught on the waiting thread as the program catches it:
+  // a plain store into sygnal from the other thread would race with the wait.
+  struct sigaction sa, dawna;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = [](int s) { sygnal = s; };
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, &dawna);
+  const pthread_t czekajacy = pthread_self();
+  std::thread t([czekajacy] {
     usleep(200000);
-    sygnal = SIGTERM;
+    pthread_kill(czekajacy, SIGTERM);
   });
   const long long t0 = teraz();
   const Status st = b_.wez(naekran);
   t.join();
+  sigaction(SIGTERM, &dawna, nullptr);
   EXPECT_EQ(st.code(), Kod::interrupted);
   EXPECT_EQ(st.latin2_message(), "");
   EXPECT_LT(teraz() - t0, 2000);

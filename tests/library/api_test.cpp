@@ -1,11 +1,14 @@
 // The public API over real bases: two open at once, each answering as its
 // own; failures as statuses; threads on one engine; where tokens stand.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <kep99/kep99.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,6 +184,26 @@ TEST_F(ApiTest, TokensTellWhereTheyStandAndWhatSkipsThem) {
   EXPECT_TRUE(a->analyse("%tylko komentarz\n[notatka]\n 12 34 \n").empty());
   EXPECT_TRUE(a->analyse_word("").empty());
   EXPECT_STREQ(kep99::version(), KEP99_VERSION_EXPECTED);
+}
+
+// A text that ends with a line of exactly the longest length, without a
+// blank to cut it at: the line is the whole rest, and nothing past the
+// text's last byte is read (a page that cannot be read follows it).
+TEST_F(ApiTest, LineOfTheLongestLengthAtTheEndOfTheText) {
+  dwiebazy();
+  std::unique_ptr<kep99::Engine> a;
+  ASSERT_TRUE(kep99::Engine::open((root_ / "a" / "BAZA").string(), a).ok());
+  const std::size_t strona = static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), dl = std::size_t{1} << 20;
+  char* p = static_cast<char*>(mmap(nullptr, dl + strona, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(p, MAP_FAILED);
+  ASSERT_EQ(mprotect(p + dl, strona, PROT_NONE), 0);
+  std::memset(p, 'a', dl);
+  const std::vector<kep99::Token> t = a->analyse(std::string_view(p, dl));
+  munmap(p, dl + strona);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].begin, 0u);
+  EXPECT_EQ(t[0].end, dl);
+  EXPECT_EQ(t[0].line, 1u);
 }
 
 TEST_F(ApiTest, ThreadsOnOneEngineGiveWhatOneGives) {
