@@ -167,6 +167,10 @@ def filter_(c):
     files = dict(BASE, **{"dane/kep99/baza.kep": "", "dane/kep99/baza.hsh": ""})
     c("options2-17-filter-base-here-before-the-data-directory", kota, cmd="-t\n", env="XDG_DATA_HOME=@DIR@/dane\n",
       stdin=u8("kota\n"), before=files, after=files)
+    # A data directory whose path does not fit the base's paths.
+    far = "/" + "d" * 81
+    c("options2-19-filter-data-directory-too-long", "", cmd="-t\n", env="XDG_DATA_HOME=%s\n" % far, status="255\n",
+      stdin=u8("kota\n"), stderr="\nZa długa ścieżka katalogu bazy %s/kep99/ (najwyżej 88 znaków) !\n" % far)
     # KEP naming the base directory without its "/": the fix is named.
     c("options2-18-filter-kep-without-its-slash", "", cmd="-t\n", env="KEP=@DIR@/BAZA\n", status="255\n",
       stdin=u8("kota\n"), before=BASE, after=BASE,
