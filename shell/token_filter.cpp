@@ -300,6 +300,7 @@ int filtr(int argc, char** argv) {
   const Status st = Silnik::otworz(katbaza, silnik);
   if (!st.ok()) {
     powiedz(st);
+    podpowiedzbazy();
     if (fd > 0) close(fd);
     return -1;
   }

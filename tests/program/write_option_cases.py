@@ -14,6 +14,12 @@ from cases import *  # noqa: F401,F403
 
 OPEN = "Liczba hasel = 2\n"
 BAD = "\n Nie rozumiem parametrów !"
+NOENT = "kep99: No such file or directory\n"
+
+
+def refused(why):
+    """What standard error says of a refused command line of options."""
+    return "\nkep99: " + why + "\n"
 
 
 def u8(s):
@@ -46,10 +52,30 @@ def batch(c):
     c("options1-3-batch-on-two-threads", OPEN + counts(6, 1, 2), cmd="-b\n-j\n2\n",
       before=dict(BASE, **{"dane.kep": TEXT}),
       after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep": TEXT_RESULTS, "brak$$$.kep": "i\nwidzę\n"}))
-    # A line with the new options that does not read as one: no batch run.
-    for n, args in ((4, "-b\n-j\n0\n"), (5, "-b\n-s\nraz\ndwa\n"), (6, "-b\n--json\n")):
+    # A line with the new options that does not read as one: no batch run;
+    # the console says what it always said, standard error which word it
+    # refused and why.
+    for n, args, why in ((4, "-b\n-j\n0\n", "błędna wartość opcji: -j 0"),
+                         (5, "-b\n-s\nraz\ndwa\n", "drugi tekst: dwa"),
+                         (6, "-b\n--json\n", "opcja tylko z -t: --json"),
+                         (9, "-b\n-x\n-s\n", "nieznana opcja: -x"),
+                         (10, "-b\n--jobs=300\n", "błędna wartość opcji: --jobs=300")):
         c("options1-%d-batch-options-not-understood" % n, BAD, cmd=args, status="255\n", stdin="/\n", before=BASE,
-          after=BASE)
+          after=BASE, stderr=refused(why))
+    # The options the getopt way: long names, a value in the option's word,
+    # letters bundled, "--" before the text; the run of options1-2.
+    for n, args in ((11, "-b\n--proposals\n--jobs=2\n--\nmoj.txt\n"), (12, "-b\n-pj2\nmoj.txt\n")):
+        c("options1-%d-batch-options-the-getopt-way" % n, OPEN + "--" + counts(2, 0, 0), cmd=args,
+          before=dict(BASE, **{"moj.txt": text}),
+          after=dict(BASE, **{"moj.txt": text, "wyniki.kep": "kotaby %\n{{(M.lm) < kotab(m1::)- } }%\n"
+                                                             "psa\n%\n{{(D.lp) < pies(m1::)+ }%\n{(D.lp) < ps(m1::)- } }%\n",
+                              "brak$$$.kep": ""}))
+    # A word after -b that does not read whole as options is a file name,
+    # as any one word after the switch always was.
+    c("options1-13-batch-text-named-like-an-option", OPEN + counts(2, 0, 1), cmd="-b\n-sample.txt\n",
+      before=dict(BASE, **{"-sample.txt": text}),
+      after=dict(BASE, **{"-sample.txt": text, "wyniki.kep": "kotaby %\n{ }%\npsa\n%\n{{(D.lp) < pies(m1::)+ } }%\n",
+                          "brak$$$.kep": "kotaby\n"}))
 
 
 def filter_(c):
@@ -98,12 +124,12 @@ def filter_(c):
     # ISO-8859-2 in and out, special endings and proposals, on two threads;
     # in JSON every character beyond ASCII is escaped.
     text = "kotaby psa ŻÓŁW\n".encode(ENC)
-    c("options2-4-filter-latin2-special-endings-proposals",
-      ("kotaby\tkot\tD.lp\tm1\t*by\t+\n"
-       "kotaby\tkotab\tM.lm\tm1\t\t-\n"
-       "psa\tpies\tD.lp\tm1\t\t+\n"
-       "psa\tps\tD.lp\tm1\t\t-\n"
-       "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\n\n").encode(ENC),
+    latin2 = ("kotaby\tkot\tD.lp\tm1\t*by\t+\n"
+              "kotaby\tkotab\tM.lm\tm1\t\t-\n"
+              "psa\tpies\tD.lp\tm1\t\t+\n"
+              "psa\tps\tD.lp\tm1\t\t-\n"
+              "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\n\n").encode(ENC)
+    c("options2-4-filter-latin2-special-endings-proposals", latin2,
       cmd="-t\n-e\niso-8859-2\n-s\n-p\n-j\n2\n", stdin=text, before=BASE, after=BASE)
     c("options2-5-filter-latin2-json", b'{"word":"\\u017B\\u00D3\\u0141W","interpretations":[]}\n',
       cmd="-t\n--json\n-e\nlatin2\n", stdin=text[-5:], before=BASE, after=BASE)
@@ -115,12 +141,41 @@ def filter_(c):
 
     c("options2-7-filter-missing-text", "", cmd="-t\nnic.txt\n", status="255\n", stderr="\nBrak zbioru: nic.txt \n",
       before=BASE, after=BASE)
+    # No KEP and no BAZA/ here: the filter looks in the user's data
+    # directory, and says where it looked when no base is there either.
     c("options2-8-filter-no-base", "", cmd="-t\n", status="255\n", stdin=u8("kota\n"),
-      stderr="\nBaza jest niedostępna!\nkep99: No such file or directory\n")
-    c("options2-9-filter-options-not-understood", "", cmd="-t\n--xml\n", status="255\n", stderr=BAD,
-      before=BASE, after=BASE)
-    c("options2-10-filter-two-texts", "", cmd="-t\na\nb\n", status="255\n", stderr=BAD,
-      before=BASE, after=BASE)
+      env="XDG_DATA_HOME=@DIR@/dane\n",
+      stderr="\nBaza jest niedostępna!\n" + NOENT + "kep99: KEP nie jest ustawiona, a bazy nie ma ani w BAZA/, "
+             "ani w @DIR@/dane/kep99/ (zakłada ją tam kep99-lexicon)\n")
+    for n, args, why in ((9, "-t\n--xml\n", "nieznana opcja: --xml"), (10, "-t\na\nb\n", "drugi tekst: b"),
+                         (11, "-t\n-spq\n", "nieznana opcja: -q"), (12, "-t\n-j\n", "brak wartości opcji: -j"),
+                         (13, "-t\n--json=yes\n", "opcja bez wartości: --json=yes")):
+        c("options2-%d-filter-options-not-understood" % n, "", cmd=args, status="255\n", stderr=BAD + refused(why),
+          before=BASE, after=BASE)
+    # The run of options2-4 with its options the getopt way.
+    c("options2-14-filter-options-the-getopt-way", latin2, cmd="-t\n--encoding=latin2\n-spj2\n--\n-\n",
+      stdin=text, before=BASE, after=BASE)
+    # The base in the data directory: $XDG_DATA_HOME/kep99/, else
+    # ~/.local/share/kep99/ (an XDG_DATA_HOME that is no absolute path does
+    # not count); BAZA/ here comes first.
+    kota = u8("kota\tkot\tD.lp\tm1\t\t+\n\n")
+    for n, env, where in ((15, "XDG_DATA_HOME=@DIR@/dane\n", "dane/kep99/"),
+                          (16, "XDG_DATA_HOME=dane\nHOME=@DIR@/dom\n", "dom/.local/share/kep99/")):
+        files = {k.replace("BAZA/", where): v for k, v in BASE.items()}
+        c("options2-%d-filter-base-in-the-data-directory" % n, kota, cmd="-t\n", env=env, stdin=u8("kota\n"),
+          before=files, after=files)
+    files = dict(BASE, **{"dane/kep99/baza.kep": "", "dane/kep99/baza.hsh": ""})
+    c("options2-17-filter-base-here-before-the-data-directory", kota, cmd="-t\n", env="XDG_DATA_HOME=@DIR@/dane\n",
+      stdin=u8("kota\n"), before=files, after=files)
+    # A data directory whose path does not fit the base's paths.
+    far = "/" + "d" * 81
+    c("options2-19-filter-data-directory-too-long", "", cmd="-t\n", env="XDG_DATA_HOME=%s\n" % far, status="255\n",
+      stdin=u8("kota\n"), stderr="\nZa długa ścieżka katalogu bazy %s/kep99/ (najwyżej 88 znaków) !\n" % far)
+    # KEP naming the base directory without its "/": the fix is named.
+    c("options2-18-filter-kep-without-its-slash", "", cmd="-t\n", env="KEP=@DIR@/BAZA\n", status="255\n",
+      stdin=u8("kota\n"), before=BASE, after=BASE,
+      stderr="\nBaza jest niedostępna!\n" + NOENT +
+             'kep99: KEP=@DIR@/BAZA nie kończy się na "/": czy chodziło o KEP=@DIR@/BAZA/ ?\n')
 
 
 def main():
