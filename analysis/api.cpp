@@ -82,10 +82,12 @@ void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>&
 }
 
 // The clitic tokens after the word token t (special endings on): what the
-// splits of its readings cut off, each piece with its one reading.
+// splits of its readings cut off, each piece with its one reading. t and
+// the splits that o sees stay in place while they are made.
 void klityki(const Token& t, kep::Odciecia& o, std::vector<Token>& out) {
   o.wyczysc();
   for (const Reading& r : t.readings) o.dodaj(r.split, true);
+  out.clear();
   for (int i = 0; i < o.ile(); ++i) {
     const kep::Odciecia::Kawalek& k = o[i];
     std::size_t od, do_;
@@ -110,6 +112,7 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
   kep::CzytnikWierszy czytnik;
   std::vector<kep::SlowoTekstu> slowa;
   kep::Odciecia odciecia;
+  std::vector<Token> klityczne;
   std::string bledy, klucz, wartosc;
   std::size_t poczatek = 0;
   long numer = 1;
@@ -141,8 +144,10 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
           e.memo.zapisz(klucz, wartosc);
         }
       }
+      if (o.special_endings) klityki(t, odciecia, klityczne);
       out.push_back(std::move(t));
-      if (o.special_endings) klityki(out.back(), odciecia, out);
+      if (o.special_endings)
+        for (Token& c : klityczne) out.push_back(std::move(c));
     }
     if (reszta[dl - 1] == '\n') ++numer;
     poczatek += dl;

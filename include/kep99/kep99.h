@@ -114,8 +114,9 @@ class KEP99_API Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The readings of one word (UTF-8), as the filter gives them for that
-  // word standing alone. A text that holds no word, or more than one,
-  // gives the readings of its first word, or none.
+  // word standing alone (without the clitic tokens that analyse() gives
+  // after it). A text that holds no word, or more than one, gives the
+  // readings of its first word, or none.
   std::vector<Reading> analyse_word(std::string_view word, const Options& options = {}) const;
 
   // The words of a UTF-8 text with their readings, in the order of the

@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"
+#include "kep99/kep99.h"
 #include "shell/state.h"
 #include "tests/analysis/mala_baza.h"
 
@@ -199,6 +200,51 @@ TEST(OdczytyTest, CliticsOnlyWhereTheRestTakesThem) {
   kandydaci(a, "domem");
   analizujkandydatow(a);
   EXPECT_EQ(test::gramlemma(a), (std::vector<std::pair<std::string, std::string>>{{"prep:gen", "do"}, {"s", "dom"}}));
+}
+
+// The library gives the clitics as tokens after their word, with their
+// place in the text; many words, so that the tokens move as they grow.
+TEST(OdczytyTest, LibraryCliticTokens) {
+  Baza z({{"zrobi\xB3", "verb p.lp", "zrobi\xE6"}, {"kot", "subst s", "kot"}}, {"zrobi\xE6 verb", "kot subst"},
+         "g\tp.lp\tverb:praet:sg:m1.m2.m3:ter:perf\n");
+  std::unique_ptr<kep99::Engine> e;
+  ASSERT_TRUE(kep99::Engine::open(katbaza, e).ok());
+  kep99::Options o;
+  o.special_endings = true;
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "Zrobi\xC5\x82" "-bym kotem ZROBI\xC5\x81" "EM\n";
+  const std::vector<kep99::Token> t = e->analyse(text, o);
+  ASSERT_EQ(t.size(), 50u * 6);
+  for (std::size_t i = 0; i < t.size(); i += 6) {
+    SCOPED_TRACE(i);
+    const std::size_t linia = i / 6 * 28;  // bytes of a line
+    const struct {
+      const char* word;
+      const char* clitic;
+      std::size_t begin;
+      std::vector<std::string> tags;
+    } want[] = {
+        {"Zrobi\xC5\x82-bym", "", 0, {"verb:praet:sg:m1.m2.m3:ter:perf"}},
+        {"by", "*by*m", 8, {"qub"}},
+        {"m", "*by*m", 10, {"aglt:sg:pri:imperf:nwok"}},
+        {"kotem", "", 12, {}},
+        {"ZROBI\xC5\x81" "EM", "", 18, {"verb:praet:sg:m1.m2.m3:ter:perf"}},
+        {"EM", "*em", 25, {"aglt:sg:pri:imperf:wok"}},
+    };
+    for (std::size_t j = 0; j < 6; ++j) {
+      const kep99::Token& k = t[i + j];
+      EXPECT_EQ(k.word, want[j].word);
+      EXPECT_EQ(k.clitic, want[j].clitic);
+      EXPECT_EQ(k.begin, linia + want[j].begin);
+      EXPECT_EQ(k.end, k.begin + k.word.size());
+      EXPECT_EQ(k.line, i / 6 + 1);
+      std::vector<std::string> tags;
+      for (const kep99::Reading& r : k.readings) tags.push_back(r.tag);
+      EXPECT_EQ(tags, want[j].tags);
+    }
+  }
+  // Without special endings: three words, nothing cut.
+  EXPECT_EQ(e->analyse(text.substr(0, 28)).size(), 3u);
 }
 
 TEST(KlitykiTest, PiecesOfASplit) {
