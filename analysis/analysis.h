@@ -107,11 +107,16 @@ struct Analiza {
                      // the caller zeroed it: written by rozmowa as they come, or else for the
                      // caller to write
 
-  // The interpretations found: wynik.size() entries (kWynik unless the
-  // caller sets another capacity before a word, as Silnik::analiza does).
+  // The interpretations found: pojemnosc() entries, kWynik unless the
+  // caller sets another capacity before a word (as Silnik::analiza does).
   std::vector<Interpretacja> wynik = std::vector<Interpretacja>(kWynik);
   int ilewyn = 0;  // entries in use
-  int pojemnosc() const { return static_cast<int>(wynik.size()); }
+  int pojemnosc() const { return miejsca; }
+  void ustawpojemnosc(int n) {
+    wynik.assign(static_cast<std::size_t>(n), Interpretacja{});
+    miejsca = n;
+  }
+  int miejsca = kWynik;  // wynik.size(), kept at hand for every final record
 
   // The candidates of the word.
   Forma formy[kFormy]{};

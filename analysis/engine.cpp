@@ -130,7 +130,7 @@ Analiza Silnik::analiza(bool sspec, bool propozycje) const {
   Analiza a(baza_, slownik_);  // no dialogue, no working table
   a.sspec = sspec ? 1 : 0;
   a.slowonly = propozycje ? 0 : 1;
-  a.wynik.resize(kWynikPelny);
+  a.ustawpojemnosc(kWynikPelny);
   a.najcala = 1;
   a.zesplitem = 1;
   return a;
