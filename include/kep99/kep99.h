@@ -81,7 +81,8 @@ struct Token {
   char skip = 0;
   // Its readings in the program's order; empty for an unknown word (the
   // filter's "ign") and for a skipped one. A word has all its confirmed
-  // readings (the program's analyser and batch run keep 30). A reading that
+  // readings, up to 1024, more than any word of the full lexicon has (the
+  // program's analyser and batch run keep 30). A reading that
   // the superlative rule gives (a word "naj..." read without "naj", only
   // where the dictionary confirms no reading of the whole word) has the
   // degree "sup" in its tag where the word without "naj" has "com".
