@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "analysis/clitics.h"
 #include "analysis/engine.h"
 #include "analysis/tokens.h"
 #include "common/latin2.h"
@@ -72,10 +73,33 @@ void dekoduj(std::string_view v, std::vector<Reading>& out) {
 void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>& out) {
   out.clear();
   out.reserve(static_cast<std::size_t>(a.ilewyn));
+  std::string zapas;
   for (int i = 0; i < a.ilewyn; ++i) {
-    const kep::Interpretacja& w = a.wynik[i];
-    out.push_back(Reading{kep::doutf8(w.haslo), kep::doutf8(s.tag(w.gram)), kep::doutf8(w.desc),
+    const kep::Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
+    out.push_back(Reading{kep::doutf8(w.haslo), kep::doutf8(s.tag(w, zapas)), kep::doutf8(w.desc),
                           kep::doutf8(w.split), w.mark});
+  }
+}
+
+// The clitic tokens after the word token t (special endings on): what the
+// splits of its readings cut off, each piece with its one reading. t and
+// the splits that o sees stay in place while they are made.
+void klityki(const Token& t, kep::Odciecia& o, std::vector<Token>& out) {
+  o.wyczysc();
+  for (const Reading& r : t.readings) o.dodaj(r.split, true);
+  out.clear();
+  for (int i = 0; i < o.ile(); ++i) {
+    const kep::Odciecia::Kawalek& k = o[i];
+    std::size_t od, do_;
+    kep::litery(t.word, true, k.odkonca, k.k->litery, od, do_);
+    Token c;
+    c.word = t.word.substr(od, do_ - od);
+    c.clitic = std::string(k.split);
+    c.readings.push_back(Reading{kep::doutf8(k.k->haslo), k.k->tag, "", "", '+'});
+    c.line = t.line;
+    c.begin = t.begin + od;
+    c.end = t.begin + do_;
+    out.push_back(std::move(c));
   }
 }
 
@@ -87,6 +111,8 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
   kep::Analiza a = s.analiza(o.special_endings, o.proposals);
   kep::CzytnikWierszy czytnik;
   std::vector<kep::SlowoTekstu> slowa;
+  kep::Odciecia odciecia;
+  std::vector<Token> klityczne;
   std::string bledy, klucz, wartosc;
   std::size_t poczatek = 0;
   long numer = 1;
@@ -112,12 +138,16 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
           dekoduj(wartosc, t.readings);
         } else {
           kep::analizujslowo(a, w.slowo);
+          if (o.special_endings) kep::odsiejklityki(s, a);
           odczytaj(s, a, t.readings);
           koduj(t.readings, wartosc);
           e.memo.zapisz(klucz, wartosc);
         }
       }
+      if (o.special_endings) klityki(t, odciecia, klityczne);
       out.push_back(std::move(t));
+      if (o.special_endings)
+        for (Token& c : klityczne) out.push_back(std::move(c));
     }
     if (reszta[dl - 1] == '\n') ++numer;
     poczatek += dl;

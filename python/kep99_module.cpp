@@ -77,12 +77,13 @@ struct Klucze {
   PyObject* code = PyUnicode_InternFromString("code");
   PyObject* split = PyUnicode_InternFromString("split");
   PyObject* mark = PyUnicode_InternFromString("mark");
+  PyObject* clitic = PyUnicode_InternFromString("clitic");
 };
 
 const Klucze& klucze() {
   static const Klucze* k = [] {
     auto* n = new Klucze;  // never freed: the interpreter may end after static destructors
-    for (PyObject* o : {n->word, n->skip, n->interpretations, n->lemma, n->tag, n->code, n->split, n->mark})
+    for (PyObject* o : {n->word, n->skip, n->interpretations, n->lemma, n->tag, n->code, n->split, n->mark, n->clitic})
       if (o == nullptr) throw py::error_already_set();
     return n;
   }();
@@ -158,6 +159,13 @@ class Obiekty {
       wstaw(d.ptr(), k.word, napis(t.word));
       wstaw(d.ptr(), k.skip, znak(t.skip));
       wstaw(d.ptr(), k.interpretations, nowy(PyList_New(0)).ptr());
+      return d;
+    }
+    if (!t.clitic.empty()) {
+      // A clitic's reading is its own, not that of a word written alike.
+      wstaw(d.ptr(), k.word, napis(t.word));
+      wstaw(d.ptr(), k.clitic, napis(t.clitic));
+      wstaw(d.ptr(), k.interpretations, lista(czesci(t.readings)).ptr());
       return d;
     }
     // The readings are those of the word as written (the same letters give

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/clitics.h"
 #include "analysis/engine.h"
 #include "analysis/tokens.h"
 #include "common/console.h"
@@ -95,18 +96,25 @@ void pole(std::string& out, std::string_view s, bool zlatin2, const Ustawienia& 
 
 // The interpretations of the analysed word in the output's format, without
 // the word itself: TSV lines that begin with their tab after it, or the rest
-// of the JSON object after its "word".
-void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
+// of the JSON object after its "word". Each clitic token that follows it
+// comes after a NUL, which no field holds, and two bytes: where the clitic
+// stands in the word as written (Odciecia::Kawalek::odkonca) and its
+// letters; then its lines or the rest of its object, in the same way.
+void wartosc(const Analiza& a, const Ustawienia& u, Odciecia& klityki, std::string& v) {
   v.clear();
-  auto tag = [&u](const char* gram) { return u.silnik->tag(gram); };
+  std::string zapas;
+  auto tag = [&u, &zapas](const Interpretacja& w) { return u.silnik->tag(w, zapas); };
+  klityki.wyczysc();
+  if (a.sspec == 1)
+    for (int i = 0; i < a.ilewyn; ++i) klityki.dodaj(a.wynik[static_cast<std::size_t>(i)].split, false);
   if (u.json) {
     v += ",\"interpretations\":[";
     for (int i = 0; i < a.ilewyn; ++i) {
-      const Interpretacja& w = a.wynik[i];
+      const Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
       v += i == 0 ? "{\"lemma\":" : ",{\"lemma\":";
       pole(v, w.haslo, true, u);
       v += ",\"tag\":";
-      pole(v, tag(w.gram), true, u);
+      pole(v, tag(w), true, u);
       v += ",\"code\":";
       pole(v, w.desc, true, u);
       v += ",\"split\":";
@@ -116,17 +124,43 @@ void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
       v += '}';
     }
     v += "]}\n";
+    for (int i = 0; i < klityki.ile(); ++i) {
+      const Odciecia::Kawalek& k = klityki[i];
+      v += '\0';
+      v += static_cast<char>(k.odkonca);
+      v += static_cast<char>(k.k->litery);
+      v += ",\"clitic\":";
+      pole(v, k.split, true, u);
+      v += ",\"interpretations\":[{\"lemma\":";
+      pole(v, k.k->haslo, true, u);
+      v += ",\"tag\":";
+      pole(v, k.k->tag, true, u);
+      v += ",\"code\":\"\",\"split\":\"\",\"mark\":\"+\"}]}\n";
+    }
     return;
   }
   if (a.ilewyn == 0) v += "\t\tign\t\t\t\n";
   for (int i = 0; i < a.ilewyn; ++i) {
-    const Interpretacja& w = a.wynik[i];
-    for (std::string_view p : {std::string_view(w.haslo), tag(w.gram), std::string_view(w.desc),
+    const Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
+    for (std::string_view p : {std::string_view(w.haslo), tag(w), std::string_view(w.desc),
                                std::string_view(w.split), std::string_view(&w.mark, 1)}) {
       v += '\t';
       pole(v, p, true, u);
     }
     v += '\n';
+  }
+  for (int i = 0; i < klityki.ile(); ++i) {
+    const Odciecia::Kawalek& k = klityki[i];
+    v += '\0';
+    v += static_cast<char>(k.odkonca);
+    v += static_cast<char>(k.k->litery);
+    v += '\t';
+    pole(v, k.k->haslo, true, u);
+    v += '\t';
+    pole(v, k.k->tag, true, u);
+    v += "\t\t^";
+    pole(v, k.split, true, u);
+    v += "\t+\n";
   }
 }
 
@@ -136,6 +170,7 @@ struct Watek {
   Watek(const Silnik& s, const Opcje& o, MemoWspolny& m) : a(s.analiza(o.sspec != 0, o.propozycje != 0)), memo(m) {}
   Analiza a;
   MemoWspolny& memo;
+  Odciecia klityki;
   CzytnikWierszy czytnik;
   std::vector<SlowoTekstu> slowa;
   std::string jak, wartosc;
@@ -166,18 +201,36 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
     }
     if (!w.memo.znajdz(s.slowo, w.wartosc)) {
       analizujslowo(w.a, s.slowo);
-      wartosc(w.a, u, w.wartosc);
+      if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
+      wartosc(w.a, u, w.klityki, w.wartosc);
       w.memo.zapisz(s.slowo, w.wartosc);
     }
-    const std::string_view v = w.wartosc;
-    if (u.json) {
-      out += v;
-    } else {
-      for (std::size_t b = 0; b < v.size();) {
-        const std::size_t n = v.find('\n', b);
-        const std::size_t e = n == std::string_view::npos ? v.size() : n + 1;
+    // The word's part, then each clitic's, as written.
+    std::string_view v = w.wartosc;
+    for (bool slowo = true; slowo || !v.empty(); slowo = false) {
+      const std::size_t koniec = v.find('\0', slowo ? 0 : 3);
+      std::string_view c = v.substr(0, koniec);
+      v.remove_prefix(koniec == std::string_view::npos ? v.size() : koniec);
+      if (!slowo) {
+        std::size_t od, do_;
+        litery(s.jak, u.utf8, c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0, od, do_);
+        c.remove_prefix(c.size() < 3 ? c.size() : 3);
+        w.jak.clear();
+        pole(w.jak, std::string_view(s.jak).substr(od, do_ - od), !u.utf8, u);
+        if (u.json) {
+          out += "{\"word\":";
+          out += w.jak;
+        }
+      }
+      if (u.json) {
+        out += c;
+        continue;
+      }
+      for (std::size_t b = 0; b < c.size();) {
+        const std::size_t n = c.find('\n', b);
+        const std::size_t e = n == std::string_view::npos ? c.size() : n + 1;
         out += w.jak;
-        out.append(v.substr(b, e - b));
+        out.append(c.substr(b, e - b));
         b = e;
       }
     }

@@ -51,7 +51,11 @@ KEP99_API const char* version();
 // What the kep99 program switches with -s and -p.
 struct Options {
   // -s: clitics and personal endings ("by", "m", "ście", ...) are cut off
-  // the word first, and the rest is analysed too.
+  // the word first, and the rest is analysed too. "by" and a personal
+  // ending are cut only where the rest can take them (a past form: "zrobił"
+  // of "zrobiłbym"; before "by" also a complementiser, conjunction or
+  // particle: "że" of "żebyś"), and they follow the word as tokens of their
+  // own (Token::clitic).
   bool special_endings = false;
   // -p: interpretations that the dictionary does not confirm are given too
   // (mark '-'), after the search order.
@@ -76,8 +80,20 @@ struct Token {
   // one of '/', '=', '+', '$'; 0 when the word is analysed.
   char skip = 0;
   // Its readings in the program's order; empty for an unknown word (the
-  // filter's "ign") and for a skipped one.
+  // filter's "ign") and for a skipped one. A word has all its confirmed
+  // readings, up to 1024, more than any word of the full lexicon has (the
+  // program's analyser and batch run keep 30). A reading that
+  // the superlative rule gives (a word "naj..." read without "naj", only
+  // where the dictionary confirms no reading of the whole word) has the
+  // degree "sup" in its tag where the word without "naj" has "com".
   std::vector<Reading> readings;
+  // Empty for a word. For a clitic ("by", or a personal ending: "m", "ś",
+  // "śmy", "ście", "em", "eś", "eśmy", "eście") cut off the word before
+  // it, with special endings on: the split of that word's readings that
+  // cut it off ("*by*m"); it then has one reading, "by" "qub" or "być"
+  // "aglt:..." with an empty code and split, and Token::word is its part
+  // of the word as written.
+  std::string clitic;
   // Where it stands: the line of the text (from 1), and the bytes
   // [begin, end) of the text that hold Token::word (for a word cut by a
   // malformed sequence, the bytes as they stand in the text).
@@ -99,8 +115,9 @@ class KEP99_API Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The readings of one word (UTF-8), as the filter gives them for that
-  // word standing alone. A text that holds no word, or more than one,
-  // gives the readings of its first word, or none.
+  // word standing alone (without the clitic tokens that analyse() gives
+  // after it). A text that holds no word, or more than one, gives the
+  // readings of its first word, or none.
   std::vector<Reading> analyse_word(std::string_view word, const Options& options = {}) const;
 
   // The words of a UTF-8 text with their readings, in the order of the

@@ -124,8 +124,8 @@ def filter_(c):
     # ISO-8859-2 in and out, special endings and proposals, on two threads;
     # in JSON every character beyond ASCII is escaped.
     text = "kotaby psa ŻÓŁW\n".encode(ENC)
-    latin2 = ("kotaby\tkot\tD.lp\tm1\t*by\t+\n"
-              "kotaby\tkotab\tM.lm\tm1\t\t-\n"
+    # "kot" is no past form: "kotaby" is not "kota" + "by" (readings.., below).
+    latin2 = ("kotaby\tkotab\tM.lm\tm1\t\t-\n"
               "psa\tpies\tD.lp\tm1\t\t+\n"
               "psa\tps\tD.lp\tm1\t\t-\n"
               "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\n\n").encode(ENC)
@@ -178,10 +178,104 @@ def filter_(c):
              'kep99: KEP=@DIR@/BAZA nie kończy się na "/": czy chodziło o KEP=@DIR@/BAZA/ ?\n')
 
 
+# A base of whole-form records with the lexicon's tags through its legend:
+# past and conditional forms, nouns that "em" and "m" could be cut off, a
+# superlative of its own and one the rule gives, and a word with more
+# interpretations than the analyser holds.
+READINGS = [("zrobił", "verb p.lp", "zrobić"), ("zrobiłbym", "verb w.lp", "zrobić"),
+            ("dom", "subst s.n", "dom"), ("domem", "subst s.i", "dom"), ("do", "prep prep:gen", "do"),
+            ("kot", "subst s.n", "kot"), ("kotem", "subst s.i", "kot"), ("ty", "ppron12 t.n", "ty"),
+            ("tym", "adj a.i", "ten"), ("lepszy", "adj c.n", "dobry"), ("najlepszy", "adj u.n", "dobry"),
+            ("szybszy", "adj c.n", "szybki")] + [("wideo", "subst g%02d" % i, "wideo") for i in range(1, 34)]
+LEGEND = ("g\tp.lp\tverb:praet:sg:m1.m2.m3:ter:perf\n"
+          "g\tw.lp\tverb:pot:sg:m1.m2.m3:pri:perf\n"
+          "g\ts.n\tsubst:sg:nom:m3\n"
+          "g\ts.i\tsubst:sg:inst:m3\n"
+          "g\tt.n\tppron12:sg:nom:m1.m2.m3.f.n1.n2:sec\n"
+          "g\ta.i\tadj:sg:inst:m1.m2.m3.n1.n2:pos\n"
+          "g\tc.n\tadj:sg:nom.voc:m1.m2.m3:com\n"
+          "g\tu.n\tadj:sg:nom.voc:m1.m2.m3:sup\n")
+
+
+def readings_base():
+    recs, slots, keys = b"", {}, []
+    for form, desc, lemma in READINGS:
+        key = "(" + form
+        if keys and keys[-1][0] == key:
+            keys[-1][1].append((desc, lemma))
+        else:
+            keys.append((key, [(desc, lemma)]))
+    n = 0
+    for key, run in keys:
+        assert hashkey(key) not in slots, key  # one key a slot: no chains to link
+        slots[hashkey(key)] = n
+        for i, (desc, lemma) in enumerate(run):
+            recs += record(1 if i == 0 else 0, 1, 0, 1 if i + 1 < len(run) else 0, key, desc, "(" + lemma)
+            n += 1
+    src = "".join(";(%s;%s;(%s;/\n" % r for r in READINGS)
+    pairs = sorted({(lemma, desc.split()[0]) for _, desc, lemma in READINGS})
+    return {"BAZA/baza.x": src, "BAZA/baza.kep": recs, "BAZA/baza.hsh": hashtext(slots),
+            "BAZA/slow98.kep": dictionary(pairs), "BAZA/legenda.txt": LEGEND}
+
+
+def readings(c):
+    files = readings_base()
+    wideo = ["wideo\twideo\tg%02d\tsubst\t\t+\n" % i for i in range(1, 34)]
+    # Every interpretation in the filter, 30 in the batch run; a superlative
+    # with the dictionary's reading of the whole word, or with the rule's
+    # degree made "sup" where the whole word has none.
+    text = "wideo najlepszy najszybszy\n"
+    c("options3-1-filter-every-reading-and-the-superlative",
+      u8("".join(wideo) +
+         "najlepszy\tdobry\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n"
+         "najszybszy\tszybki\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n\n"),
+      cmd="-t\n", stdin=u8(text), before=files, after=files)
+    block = lambda entries: "{" + "%\n".join("{(%s) < %s(%s::)+ }" % e for e in entries) + " }%\n"
+    c("options3-2-batch-keeps-thirty-and-both-degrees",
+      "Liczba hasel = 9\n" + counts(3, 0, 0), cmd="-b\n",
+      before=dict(files, **{"dane.kep": text}),
+      after=dict(files, **{"dane.kep": text,
+                           "wyniki.kep": "wideo %\n" + block([("g%02d" % i, "wideo", "subst") for i in range(1, 31)]) +
+                           "najlepszy %\n" + block([("c.n", "dobry", "adj"), ("u.n", "dobry", "adj")]) +
+                           "najszybszy\n%\n" + block([("c.n", "szybki", "adj")]),
+                           "brak$$$.kep": ""}))
+
+    # Clitics: tokens of their own after the word, as written, only where
+    # what is left is a past form; never for "domem", "kotem", "tym".
+    text = "Zrobiłbym domem kotem tym\nZROBIŁEM\n"
+    c("options3-3-filter-clitics",
+      u8("Zrobiłbym\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*by*m\t+\n"
+         "Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
+         "by\tby\tqub\t\t^*by*m\t+\n"
+         "m\tbyć\taglt:sg:pri:imperf:nwok\t\t^*by*m\t+\n"
+         "domem\tdom\tsubst:sg:inst:m3\tsubst\t\t+\n"
+         "kotem\tkot\tsubst:sg:inst:m3\tsubst\t\t+\n"
+         "tym\tten\tadj:sg:inst:m1.m2.m3.n1.n2:pos\tadj\t\t+\n\n"
+         "ZROBIŁEM\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*em\t+\n"
+         "EM\tbyć\taglt:sg:pri:imperf:wok\t\t^*em\t+\n\n"),
+      cmd="-t\n-s\n", stdin=u8(text), before=files, after=files)
+    c("options3-4-filter-clitics-json",
+      u8('{"word":"Zrobiłbym","interpretations":['
+         '{"lemma":"zrobić","tag":"verb:praet:sg:m1.m2.m3:ter:perf","code":"verb","split":"*by*m","mark":"+"},'
+         '{"lemma":"zrobić","tag":"verb:pot:sg:m1.m2.m3:pri:perf","code":"verb","split":"","mark":"+"}]}\n'
+         '{"word":"by","clitic":"*by*m","interpretations":[{"lemma":"by","tag":"qub","code":"","split":"","mark":"+"}]}\n'
+         '{"word":"m","clitic":"*by*m","interpretations":'
+         '[{"lemma":"być","tag":"aglt:sg:pri:imperf:nwok","code":"","split":"","mark":"+"}]}\n'
+         '{"word":"tym","interpretations":'
+         '[{"lemma":"ten","tag":"adj:sg:inst:m1.m2.m3.n1.n2:pos","code":"adj","split":"","mark":"+"}]}\n'),
+      cmd="-t\n-s\n--json\n", stdin=u8("Zrobiłbym tym\n"), before=files, after=files)
+    # Without -s nothing is cut.
+    c("options3-5-filter-without-special-endings",
+      u8("Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
+         "ZROBIŁEM\t\tign\t\t\t\n\n"),
+      cmd="-t\n", stdin=u8("Zrobiłbym ZROBIŁEM\n"), before=files, after=files)
+
+
 def main():
     c = writer("options")
     batch(c)
     filter_(c)
+    readings(c)
 
 
 main()
