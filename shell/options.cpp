@@ -67,6 +67,8 @@ int czytajopcje(int argc, char** argv, Opcje& o) {
       if (i + 1 >= argc || !kodowanie(argv[++i], o.utf8)) return 0;
     } else if (o.filtr && jest(a, "--json")) {
       o.json = true;
+    } else if (o.filtr && jest(a, "--markup")) {
+      o.znaczniki = true;
     } else if (a[0] == '-' && !(o.filtr && a[1] == '\0')) {
       return 0;  // an option of neither mode ("-" alone is the filter's standard input)
     } else {

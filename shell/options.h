@@ -2,12 +2,12 @@
 // command line:
 //
 //   kep99 -b [-s] [-p] [-j N] [FILE]
-//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [FILE|-]
+//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [--markup] [FILE|-]
 //
 // -s turns the special endings on, -p the proposals (interpretations that
 // the dictionary does not confirm are collected too, marked "-", with no
 // dialogue), -j N analyses on N threads (1 to kWatkiMax) with the same
-// output as on one. -e and --json belong to the filter only. Options and
+// output as on one. -e, --json and --markup belong to the filter only. Options and
 // the file may stand in any order after the mode.
 //
 // A -b line without any of these options keeps its old reading: the switch
@@ -26,6 +26,7 @@ struct Opcje {
   int watki = 1;       // -j N
   bool utf8 = true;    // -e: the text and the output are UTF-8, else ISO-8859-2
   bool json = false;   // --json
+  bool znaczniki = false;  // --markup: '%' comments and "[...]" notes
   const char* plik = nullptr;  // the text named; nullptr: none (for -t, "-" is standard input)
 };
 

@@ -34,6 +34,7 @@ constexpr std::size_t kOdczyt = 256 * 1024;  // one read of the text
 struct Ustawienia {
   bool utf8;
   bool json;
+  bool znaczniki;  // --markup
   const Silnik* silnik;
 };
 
@@ -94,10 +95,12 @@ void pole(std::string& out, std::string_view s, bool zlatin2, const Ustawienia& 
 }
 
 // The interpretations of the analysed word in the output's format, without
-// the word itself: TSV lines that begin with their tab after it, or the rest
-// of the JSON object after its "word".
+// the word itself and its place: TSV lines that begin with their tab after
+// it, or the JSON object's "interpretations" after its "word". Empty when
+// the word has none.
 void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
   v.clear();
+  if (a.ilewyn == 0) return;
   auto tag = [&u](const char* gram) { return u.silnik->tag(gram); };
   if (u.json) {
     v += ",\"interpretations\":[";
@@ -115,10 +118,9 @@ void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
       pole(v, std::string_view(&w.mark, 1), true, u);
       v += '}';
     }
-    v += "]}\n";
+    v += ']';
     return;
   }
-  if (a.ilewyn == 0) v += "\t\tign\t\t\t\n";
   for (int i = 0; i < a.ilewyn; ++i) {
     const Interpretacja& w = a.wynik[i];
     for (std::string_view p : {std::string_view(w.haslo), tag(w.gram), std::string_view(w.desc),
@@ -141,47 +143,101 @@ struct Watek {
   std::string jak, wartosc;
 };
 
-// One line of the text (with its line end, if it has one) into out.
-void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, std::string& out, std::string& bledy) {
-  w.czytnik.czytaj(linia, numer, u.utf8, w.slowa, bledy);
-  for (const SlowoTekstu& s : w.slowa) {
-    w.jak.clear();
-    pole(w.jak, s.jak, !u.utf8, u);
-    if (u.json) {
-      out += "{\"word\":";
-      out += w.jak;
-    }
-    if (pomijany(s.notatka)) {
-      if (u.json) {
-        out += ",\"skip\":\"";
-        out += s.notatka[0];
-        out += "\",\"interpretations\":[]}\n";
-      } else {
-        out += w.jak;
-        out += "\t\t[";
-        out += s.notatka[0];
-        out += "]\t\t\t\n";
-      }
-      continue;
-    }
-    if (!w.memo.znajdz(s.slowo, w.wartosc)) {
-      analizujslowo(w.a, s.slowo);
-      wartosc(w.a, u, w.wartosc);
-      w.memo.zapisz(s.slowo, w.wartosc);
-    }
-    const std::string_view v = w.wartosc;
-    if (u.json) {
-      out += v;
-    } else {
-      for (std::size_t b = 0; b < v.size();) {
-        const std::size_t n = v.find('\n', b);
-        const std::size_t e = n == std::string_view::npos ? v.size() : n + 1;
-        out += w.jak;
-        out.append(v.substr(b, e - b));
-        b = e;
-      }
-    }
+// The place of a token after its fields: the last three TSV columns, or the
+// end of the JSON object; then the line end.
+void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) {
+  char buf[3 * 24 + 32];
+  const int n = json ? std::snprintf(buf, sizeof buf, ",\"line\":%ld,\"start\":%zu,\"end\":%zu}\n", numer, s.zod, s.zdo)
+                     : std::snprintf(buf, sizeof buf, "\t%ld\t%zu\t%zu\n", numer, s.zod, s.zdo);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// The interpretations of a word looked up into w.wartosc, from the memo or
+// analysed.
+void odczytaj(Watek& w, const Ustawienia& u, const char* slowo) {
+  if (w.memo.znajdz(slowo, w.wartosc)) return;
+  analizujslowo(w.a, slowo);
+  wartosc(w.a, u, w.wartosc);
+  w.memo.zapisz(slowo, w.wartosc);
+}
+
+// One token into out; the interpretations of a word looked up are in
+// w.wartosc.
+void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std::string& out) {
+  w.jak.clear();
+  pole(w.jak, s.jak, !u.utf8, u);
+  if (u.json) {
+    out += "{\"word\":";
+    out += w.jak;
   }
+  if (pomijany(s.notatka)) {
+    if (u.json) {
+      out += ",\"skip\":\"";
+      out += s.notatka[0];
+      out += "\",\"interpretations\":[]";
+    } else {
+      out += w.jak;
+      out += "\t\t[";
+      out += s.notatka[0];
+      out += "]\t\t";
+    }
+    miejsce(out, numer, s, u.json);
+    return;
+  }
+  const std::string_view v = s.rodzaj == Rodzaj::slowo ? std::string_view(w.wartosc) : std::string_view();
+  if (v.empty()) {
+    // A sign, a number, or a word the lexicon does not know: itself its
+    // lemma.
+    const char* tag = s.rodzaj == Rodzaj::znak ? "interp" : s.rodzaj == Rodzaj::liczba ? "dig" : "ign";
+    if (u.json) {
+      out += ",\"interpretations\":[{\"lemma\":";
+      out += w.jak;
+      out += ",\"tag\":\"";
+      out += tag;
+      out += "\",\"code\":\"\",\"split\":\"\",\"mark\":\"\"}]";
+    } else {
+      out += w.jak;
+      out += '\t';
+      out += w.jak;
+      out += '\t';
+      out += tag;
+      out += "\t\t\t";
+    }
+    miejsce(out, numer, s, u.json);
+    return;
+  }
+  if (u.json) {
+    out += v;
+    miejsce(out, numer, s, true);
+    return;
+  }
+  for (std::size_t b = 0; b < v.size();) {
+    const std::size_t e = v.find('\n', b);
+    out += w.jak;
+    out.append(v.substr(b, e - b));
+    miejsce(out, numer, s, false);
+    b = e + 1;
+  }
+}
+
+// One line of the text (with its line end, if it has one) into out;
+// kolumna: the characters of the line before it, when it is a later piece
+// of a long line.
+void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, std::size_t kolumna, std::string& out,
+            std::string& bledy) {
+  w.czytnik.czytaj(linia, numer, u.utf8, u.znaczniki, kolumna, w.slowa, bledy);
+  kolejno(
+      w.slowa,
+      [&](const SlowoTekstu& s) {
+        if (pomijany(s.notatka)) return true;
+        odczytaj(w, u, s.slowo);
+        return !w.wartosc.empty();
+      },
+      [&](const SlowoTekstu& s) {
+        // A compound's interpretations were read when it was taken.
+        if (s.rodzaj == Rodzaj::slowo && s.czesci == 0 && !pomijany(s.notatka)) odczytaj(w, u, s.slowo);
+        token(w, u, s, numer, out);
+      });
   if (!w.slowa.empty() && !u.json) out += '\n';
 }
 
@@ -189,16 +245,19 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
 struct Kawalek {
   std::string tekst;
   long numer = 1;  // the number of its first line
+  std::size_t kolumna = 0;  // the characters of that line before the job (in a line cut into pieces)
   std::string wyjscie, bledy;
 };
 
 void przetworz(Watek& w, const Ustawienia& u, Kawalek& k) {
   std::string_view t = k.tekst;
   long numer = k.numer;
+  std::size_t kolumna = k.kolumna;
   while (!t.empty()) {
     const std::size_t nl = t.find('\n');
     const std::size_t dl = nl == std::string_view::npos ? t.size() : nl + 1;
-    wiersz(w, u, t.substr(0, dl), numer, k.wyjscie, k.bledy);
+    wiersz(w, u, t.substr(0, dl), numer, kolumna, k.wyjscie, k.bledy);
+    kolumna = 0;
     t.remove_prefix(dl);
     ++numer;
   }
@@ -225,7 +284,10 @@ class Czytnik {
     k = Kawalek{};
     k.tekst.assign(zapas_, 0, dl);
     k.numer = numer_;
+    k.kolumna = kolumna_;
     for (char c : k.tekst) numer_ += c == '\n';
+    // A piece of a longer line: the next job goes on with the same line.
+    kolumna_ = k.tekst.back() == '\n' ? 0 : kolumna_ + ileznakow(k.tekst, utf8_);
     zapas_.erase(0, dl);
     return true;
   }
@@ -250,6 +312,7 @@ class Czytnik {
   bool koniec_ = false, blad_ = false;
   std::string zapas_;
   long numer_ = 1;
+  std::size_t kolumna_ = 0;
 };
 
 // A terminating signal ends the filter at once: nothing it could finish
@@ -303,7 +366,7 @@ int filtr(int argc, char** argv) {
     if (fd > 0) close(fd);
     return -1;
   }
-  const Ustawienia u{o.utf8, o.json, silnik.get()};
+  const Ustawienia u{o.utf8, o.json, o.znaczniki, silnik.get()};
 
   MemoWspolny memo;
   std::vector<std::unique_ptr<Watek>> watki;
