@@ -179,7 +179,7 @@ void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std:
       out += w.jak;
       out += "\t\t[";
       out += s.notatka[0];
-      out += "]\t\t";
+      out += "]\t\t\t";
     }
     miejsce(out, numer, s, u.json);
     return;

@@ -95,13 +95,13 @@ def filter_(c):
     c("options2-1-filter-tsv", u8(out), cmd="-t\ntekst\n", stderr=err, before=files, after=files)
     # --markup: a comment to the end of its line, a note (cut by its line)
     # that keeps the word right before it from analysis, other notes dropped.
-    out = (kot("Kota", "D.lp", 1, 0) + ign("i", 1, 5) + "psa\t\t[=]\t\t\t1\t7\t10\n" + ign("widzę", 1, 14) +
+    out = (kot("Kota", "D.lp", 1, 0) + ign("i", 1, 5) + row("psa", "", "[=]", 1, 7, 10) + ign("widzę", 1, 14) +
            sign(".", 1, 19) + "\n" +
            kot("kotka", "D.lp", 2, 0) + kot("KOTY", "M.lm", 2, 6) + "\n" +
            sign("„", 5, 0) + kot("Kota", "D.lp", 5, 1) + sign("”", 5, 5) + ign("ko", 5, 7) + ign("ta", 5, 10) +
            sign(",", 5, 12) + "\n" +
            ign("ko", 6, 0) + sign("\ufffd", 6, 2) + ign("ta", 6, 3) + "\n" +
-           "psa\t\t[=]\t\t\t7\t0\t3\n\n" +
+           row("psa", "", "[=]", 7, 0, 3) + "\n" +
            kot("kota", "D.lp", 8, 0) + sign("]", 8, 4) + "\n")
     c("options2-11-filter-markup", u8(out), cmd="-t\n--markup\ntekst\n", stderr=err, before=files, after=files)
 
