@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -140,16 +141,23 @@ struct Watek {
   MemoWspolny& memo;
   CzytnikWierszy czytnik;
   std::vector<SlowoTekstu> slowa;
-  std::string jak, wartosc;
+  std::string jak, wartosc, miejsce;
 };
 
 // The place of a token after its fields: the last three TSV columns, or the
 // end of the JSON object; then the line end.
 void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) {
-  char buf[3 * 24 + 32];
-  const int n = json ? std::snprintf(buf, sizeof buf, ",\"line\":%ld,\"start\":%zu,\"end\":%zu}\n", numer, s.zod, s.zdo)
-                     : std::snprintf(buf, sizeof buf, "\t%ld\t%zu\t%zu\n", numer, s.zod, s.zdo);
-  out.append(buf, static_cast<std::size_t>(n));
+  auto liczba = [&out](auto n) {
+    char buf[24];  // the digits of any 64-bit number
+    out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
+  };
+  out += json ? ",\"line\":" : "\t";
+  liczba(numer);
+  out += json ? ",\"start\":" : "\t";
+  liczba(s.zod);
+  out += json ? ",\"end\":" : "\t";
+  liczba(s.zdo);
+  out += json ? "}\n" : "\n";
 }
 
 // The interpretations of a word looked up into w.wartosc, from the memo or
@@ -211,11 +219,14 @@ void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std:
     miejsce(out, numer, s, true);
     return;
   }
+  // Every reading's line ends with the same place.
+  w.miejsce.clear();
+  miejsce(w.miejsce, numer, s, false);
   for (std::size_t b = 0; b < v.size();) {
     const std::size_t e = v.find('\n', b);
     out += w.jak;
     out.append(v.substr(b, e - b));
-    miejsce(out, numer, s, false);
+    out += w.miejsce;
     b = e + 1;
   }
 }
