@@ -266,6 +266,29 @@ TEST_F(ApiTest, LineOfTheLongestLengthAtTheEndOfTheText) {
   EXPECT_EQ(t[0].line, 1u);
 }
 
+// A line longer than is read at once is read in pieces cut at a blank; the
+// places count on across them, in characters ("ł" is two bytes).
+TEST_F(ApiTest, PlacesCountOnAcrossThePiecesOfALongLine) {
+  dwiebazy();
+  std::unique_ptr<kep99::Engine> a;
+  ASSERT_TRUE(kep99::Engine::open((root_ / "a" / "BAZA").string(), a).ok());
+  const std::string l = U(u8"ł ");
+  std::string text;
+  while (text.size() < (std::size_t{5} << 19)) text += l;
+  const std::size_t n = text.size() / l.size();
+  text += "kota\nkota";
+  const std::vector<kep99::Token> t = a->analyse(text);
+  ASSERT_EQ(t.size(), n + 2);
+  for (std::size_t i = 0; i < n; i += n / 7) {
+    EXPECT_EQ(t[i].line, 1u);
+    EXPECT_EQ(t[i].begin, 2 * i) << i;
+  }
+  EXPECT_EQ(t[n].begin, 2 * n);
+  EXPECT_EQ(t[n].end, 2 * n + 4);
+  EXPECT_EQ(t[n + 1].line, 2u);
+  EXPECT_EQ(t[n + 1].begin, 0u);
+}
+
 TEST_F(ApiTest, ThreadsOnOneEngineGiveWhatOneGives) {
   dwiebazy();
   std::unique_ptr<kep99::Engine> a;
