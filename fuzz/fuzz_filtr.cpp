@@ -720,6 +720,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
            "\xE2\x80\x9D\xE2\x80\xA2\n\xE2\x80\x9Ekot\xE2\x80\x94\xC3\x98 \xE2\x80\xA6\xE2\x82\xAC\xE2\x84\xA2"
            "\xE2\x80\x9C\xE2\x80\x9D\n"},
           {"ziarno-kontrolne", std::string(kKontrolne, sizeof kKontrolne - 1)},
+          // Compounds, numbers, Unicode spaces, a foreign word, a note as text and as markup.
+          {"ziarno-tokeny", "\x01ko-ta psa/kota 3,14 2020.\xC2\xA0x\xE2\x80\x89y \xC5\xA0koda Anna[=] -kot- 1.2,3\n"},
+          {"ziarno-tokeny-markup", "\x43ko-ta psa/kota[=] 3,14 Anna[=] %kot\n"},
           {"ziarno-watki", "\xe1" + t + "kotem [/x]psa kotami\n"}});
   polozbaze();
   return 0;
