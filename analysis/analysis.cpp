@@ -25,6 +25,16 @@ void analizujkandydata(Analiza& a) {
   }
   a.OPIS[0] = '\0';
   a.wynanalizy = 0;
+  if (a.mozenaj == 1 && a.najcala == 1) {
+    const int od = a.ilewyn;
+    a.wynanalizy = analizuj(a, a.FORM, a.OPIS);
+    for (int i = od; i < a.ilewyn; ++i)
+      if (a.wynik[static_cast<std::size_t>(i)].mark == '+') return;
+    const int naj = a.ilewyn;
+    if (a.wynanalizy == 0) a.wynanalizy = analizuj(a, a.NAJFORM, a.OPIS);
+    for (int i = naj; i < a.ilewyn; ++i) a.wynik[static_cast<std::size_t>(i)].naj = true;
+    return;
+  }
   if (a.mozenaj == 1) a.wynanalizy = analizuj(a, a.NAJFORM, a.OPIS);
   if (a.wynanalizy == 0) a.wynanalizy = analizuj(a, a.FORM, a.OPIS);
 }

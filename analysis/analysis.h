@@ -12,6 +12,8 @@
 // wynik, starting nested searches for derivation records.
 #pragma once
 
+#include <vector>
+
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
 #include "common/sizes.h"
@@ -43,7 +45,13 @@ class Rozmowa {
   virtual void minus() = 0;
 };
 
-constexpr int kWynik = 30;  // interpretations held for one word
+// Interpretations held for one word: kWynik in the analyser and the batch
+// analysis, where the 31st is shown in the dialogue but not stored;
+// kWynikPelny in the token filter and the library (Silnik::analiza), more
+// than any word of the full lexicon has (58 at most, "aids"), so that a
+// word gets every confirmed interpretation and the table stays bounded.
+constexpr int kWynik = 30;
+constexpr int kWynikPelny = 1024;
 
 struct Interpretacja {
   char form[31];   // the form given to the walk at depth 0
@@ -53,6 +61,8 @@ struct Interpretacja {
   char desc[8];    // description code
   char extra[16];  // additions
   char mark;       // '+' confirmed by the dictionary, '-' not
+  bool naj = false;  // given by the "naj" rule to a form whose whole has no confirmed one
+                     // (only with Analiza::najcala): its degree is the superlative
 };
 
 // Limits of one top-level analysis, so that no base, however it is linked,
@@ -84,13 +94,29 @@ struct Analiza {
                      // an accepted proposal that enters the table sets it
   const TablicaRobocza* tablica = nullptr;  // the working table, read while nowe is 1
   Rozmowa* rozmowa = nullptr;  // the dialogue and the "-" marks; none: nothing said
+  // 1: a candidate beginning "naj" is first tried whole, and the rule's try
+  // without those letters is made only when that gave no confirmed
+  // interpretation, its interpretations marked naj (the filter and the
+  // library: the dictionary's reading of the whole form is the one); 0: the
+  // rule's try first, then the whole form, both kept.
+  int najcala = 0;
+  // 1: interpretations alike but for their split are all kept (so that one
+  // of the word itself is not lost to one of a cut-off candidate).
+  int zesplitem = 0;
   long minusy = 0;   // the "-" of unconfirmed interpretations collected with no dialogue, since
                      // the caller zeroed it: written by rozmowa as they come, or else for the
                      // caller to write
 
-  // The interpretations found.
-  Interpretacja wynik[kWynik]{};
+  // The interpretations found: pojemnosc() entries, kWynik unless the
+  // caller sets another capacity before a word (as Silnik::analiza does).
+  std::vector<Interpretacja> wynik = std::vector<Interpretacja>(kWynik);
   int ilewyn = 0;  // entries in use
+  int pojemnosc() const { return miejsca; }
+  void ustawpojemnosc(int n) {
+    wynik.assign(static_cast<std::size_t>(n), Interpretacja{});
+    miejsca = n;
+  }
+  int miejsca = kWynik;  // wynik.size(), kept at hand for every final record
 
   // The candidates of the word.
   Forma formy[kFormy]{};
@@ -133,7 +159,7 @@ struct Analiza {
   const char* przygforma = "";  // the form of the latest depth-0 record's walk
   long przygrekord = 0;      // that record
   bool przygotowany = true;  // biezaca holds what it says
-  int brudny = -1;           // the entry (kWynik: nadmiar) that a final record changed since the
+  int brudny = -1;           // the entry (pojemnosc(): nadmiar) that a final record changed since the
                              // latest depth-0 record without storing it; every other entry from
                              // ilewyn on starts from biezaca
   Interpretacja nadmiar{};   // the working entry once wynik is full: shown, never stored

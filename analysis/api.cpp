@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "analysis/clitics.h"
 #include "analysis/engine.h"
 #include "analysis/tokens.h"
 #include "common/latin2.h"
@@ -72,9 +73,10 @@ void dekoduj(std::string_view v, std::vector<Reading>& out) {
 void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>& out) {
   out.clear();
   out.reserve(static_cast<std::size_t>(a.ilewyn));
+  std::string zapas;
   for (int i = 0; i < a.ilewyn; ++i) {
-    const kep::Interpretacja& w = a.wynik[i];
-    out.push_back(Reading{kep::doutf8(w.haslo), kep::doutf8(s.tag(w.gram)), kep::doutf8(w.desc),
+    const kep::Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
+    out.push_back(Reading{kep::doutf8(w.haslo), kep::doutf8(s.tag(w, zapas)), kep::doutf8(w.desc),
                           kep::doutf8(w.split), w.mark});
   }
 }
@@ -90,9 +92,39 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const char* slowo, const Op
     return;
   }
   kep::analizujslowo(a, slowo);
+  if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
   odczytaj(*e.silnik, a, out);
   koduj(out, wartosc);
   e.memo.zapisz(klucz, wartosc);
+}
+
+// The characters of UTF-8 bytes: each sequence counted once.
+std::size_t znakow(std::string_view t) {
+  std::size_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The clitic tokens after the word token t (special endings on): what the
+// splits of its readings cut off, each piece with its one reading. t and
+// the splits that o sees stay in place while they are made.
+void klityki(const Token& t, kep::Odciecia& o, std::vector<Token>& out) {
+  o.wyczysc();
+  for (const Reading& r : t.readings) o.dodaj(r.split, true);
+  out.clear();
+  for (int i = 0; i < o.ile(); ++i) {
+    const kep::Odciecia::Kawalek& k = o[i];
+    std::size_t od, do_;
+    kep::litery(t.word, true, k.odkonca, k.k->litery, od, do_);
+    Token c;
+    c.word = t.word.substr(od, do_ - od);
+    c.clitic = std::string(k.split);
+    c.readings.push_back(Reading{kep::doutf8(k.k->haslo), k.k->tag, "", "", '+'});
+    c.line = t.line;
+    c.begin = t.begin + znakow(std::string_view(t.word).substr(0, od));
+    c.end = c.begin + znakow(std::string_view(t.word).substr(od, do_ - od));
+    out.push_back(std::move(c));
+  }
 }
 
 // The tokens of text, each line on its own, with their readings; at most
@@ -102,6 +134,8 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
   kep::Analiza a = e.silnik->analiza(o.special_endings, o.proposals);
   kep::CzytnikWierszy czytnik;
   std::vector<kep::SlowoTekstu> slowa;
+  kep::Odciecia odciecia;
+  std::vector<Token> klityczne;
   std::string bledy, klucz, wartosc;
   std::vector<Reading> zlozenie;  // the readings of the compound last looked up
   std::size_t poczatek = 0, kolumna = 0;
@@ -134,7 +168,18 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
               t.readings = std::move(zlozenie);
             else
               odczyty(e, a, w.slowo, o, klucz, wartosc, t.readings);
-            if (!t.readings.empty()) return;
+            if (t.readings.empty()) {
+              // not known: below
+            } else {
+              // Its clitic tokens, made before they join the tokens, whose
+              // growth moves t (not read after that).
+              if (o.special_endings) {
+                klityki(t, odciecia, klityczne);
+                for (Token& c : klityczne)
+                  if (out.size() < naj) out.push_back(std::move(c));
+              }
+              return;
+            }
           }
           // A sign, a number, or a word the lexicon does not know: itself
           // its lemma.

@@ -130,7 +130,26 @@ Analiza Silnik::analiza(bool sspec, bool propozycje) const {
   Analiza a(baza_, slownik_);  // no dialogue, no working table
   a.sspec = sspec ? 1 : 0;
   a.slowonly = propozycje ? 0 : 1;
+  a.ustawpojemnosc(kWynikPelny);
+  a.najcala = 1;
+  a.zesplitem = 1;
   return a;
+}
+
+std::string_view Silnik::tag(const Interpretacja& w, std::string& zapas) const {
+  const std::string_view t = tag(w.gram);
+  if (!w.naj) return t;
+  // The fields of the tag, ':' between them, each a value or values joined by '.'.
+  zapas.clear();
+  for (std::size_t p = 0; p <= t.size();) {
+    std::size_t k = t.find_first_of(":.", p);
+    if (k == std::string_view::npos) k = t.size();
+    const std::string_view v = t.substr(p, k - p);
+    zapas += v == "com" ? std::string_view("sup") : v;
+    if (k < t.size()) zapas += t[k];
+    p = k + 1;
+  }
+  return zapas;
 }
 
 void analizujslowo(Analiza& a, const char* slowo_) {

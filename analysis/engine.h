@@ -54,9 +54,16 @@ class Silnik {
     return it == legenda_.end() ? std::string_view(gram) : std::string_view(it->second);
   }
 
-  // An analysis of one word at a time on this base, with no dialogue:
-  // proposals collected only when propozycje, special endings cut off when
-  // sspec; with no dialogue, the "-" of a proposal is only counted.
+  // The tag of an interpretation: tag(w.gram), and for one that the "naj"
+  // rule gave (w.naj) its degree "com" made "sup" (zapas holds it then).
+  std::string_view tag(const Interpretacja& w, std::string& zapas) const;
+
+  // An analysis of one word at a time on this base as the token filter and
+  // the library make it, with no dialogue: proposals collected only when
+  // propozycje, special endings cut off when sspec; with no dialogue, the
+  // "-" of a proposal is only counted. It holds kWynikPelny
+  // interpretations, tries a "naj" form whole first (Analiza::najcala) and
+  // keeps interpretations apart by their split (Analiza::zesplitem).
   Analiza analiza(bool sspec, bool propozycje) const;
 
  private:

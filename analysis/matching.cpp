@@ -15,7 +15,9 @@ namespace kep {
 namespace {
 
 // The entry the current interpretation is built in.
-Interpretacja& robocza(Analiza& a) { return a.ilewyn >= 0 && a.ilewyn < kWynik ? a.wynik[a.ilewyn] : a.nadmiar; }
+Interpretacja& robocza(Analiza& a) {
+  return a.ilewyn >= 0 && a.ilewyn < a.pojemnosc() ? a.wynik[static_cast<std::size_t>(a.ilewyn)] : a.nadmiar;
+}
 
 // Loads record n into a.rekord, when it is a whole record of the file and,
 // inside a derivation, the read limit allows; false otherwise. A record
@@ -125,7 +127,7 @@ bool koncowy(Analiza& a) {
   if (a.poziom >= 1) a.odczyty += kOdczytySlownika;
   a.cws = czywslowniku(a);
   Interpretacja& e = robocza(a);
-  const int k = &e == &a.nadmiar ? kWynik : a.ilewyn;
+  const int k = &e == &a.nadmiar ? a.pojemnosc() : a.ilewyn;
   // An entry that is neither stored nor confirmed is left as it is.
   if ((a.cws == 1 || a.slowonly == 0) && k != a.brudny) {
     const Interpretacja& p = biezaca(a);
@@ -146,6 +148,7 @@ bool koncowy(Analiza& a) {
   }
   if (a.slowonly == 0 || a.cws == 1) {
     strcopy(a.fhaslowa, e.haslo);
+    e.naj = false;
     if (a.cws == 1)
       strcopy(a.slowdodatki, e.extra);
     else
@@ -259,21 +262,22 @@ void haslo(Analiza& a, const char* s) {
 }
 
 int bylo(const Analiza& a, int n) {
-  if (n <= 0 || n >= kWynik) return 0;
-  const Interpretacja& w = a.wynik[n];
+  if (n <= 0 || n >= a.pojemnosc()) return 0;
+  const Interpretacja& w = a.wynik[static_cast<std::size_t>(n)];
   for (int i = 0; i < n; ++i) {
-    const Interpretacja& v = a.wynik[i];
-    if (stringcmp(v.haslo, w.haslo) == 0 && stringcmp(v.desc, w.desc) == 0 && stringcmp(v.gram, w.gram) == 0)
+    const Interpretacja& v = a.wynik[static_cast<std::size_t>(i)];
+    if (stringcmp(v.haslo, w.haslo) == 0 && stringcmp(v.desc, w.desc) == 0 && stringcmp(v.gram, w.gram) == 0 &&
+        (a.zesplitem == 0 || std::strcmp(v.split, w.split) == 0))
       return 1;
   }
   return 0;
 }
 
 int filtruj(const Analiza& a, int i, int filtrowac, const char* nawias) {
-  if (i < 0 || i >= kWynik) return 0;
+  if (i < 0 || i >= a.pojemnosc()) return 0;
   if (filtrowac == 0) return 1;
   if (nawias[0] != '1') return 1;
-  return jedenz(a.wynik[i].desc[0], "nm\xBF") ? 1 : 0;  // n, m, ż (0xBF)
+  return jedenz(a.wynik[static_cast<std::size_t>(i)].desc[0], "nm\xBF") ? 1 : 0;  // n, m, ż (0xBF)
 }
 
 }  // namespace kep

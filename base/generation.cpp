@@ -198,6 +198,9 @@ void otworzpokolenie(const std::string& prefix, const std::vector<std::string>& 
       if (fds[i] >= 0 && oczekiwany != 0 &&
           (fstat(fds[i], &st) != 0 || static_cast<std::uint64_t>(st.st_ino) != oczekiwany))
         zgodne = false;
+      // A file chosen by its inode that is gone by the time it is opened was
+      // renamed meanwhile (from its temporary name to its own): look again.
+      if (fds[i] < 0 && oczekiwany != 0) zgodne = false;
     }
     std::uint64_t po = 0;
     const Pokolenie teraz = czytajpokolenie(prefix, &po);

@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
         out += ",\"skip\":";
         json(out, std::string(1, t.skip));
       }
+      if (!t.clitic.empty()) {
+        out += ",\"clitic\":";
+        json(out, t.clitic);
+      }
       out += ",\"interpretations\":[";
       for (std::size_t i = 0; i < t.readings.size(); ++i) {
         const kep99::Reading& r = t.readings[i];

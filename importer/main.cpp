@@ -12,8 +12,9 @@
 // "all" (every spelling). Writes DIR/baza.x, DIR/slow98.kep and
 // DIR/legenda.txt and builds DIR/baza.kep and DIR/baza.hsh from that source,
 // all put in place at once when every one was written; the base that was
-// there stays as it was when the import fails. Exit status 0 on success,
-// 1 otherwise.
+// there stays as it was when the import fails. Exit status 0 on success
+// and for -h or --help (alone: the usage on standard output), 1 otherwise
+// (a command line it cannot read: the usage on standard error).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,36 @@
 #include "common/console.h"
 #include "importer/lexicon_import.h"
 
+namespace {
+
+const char kUzycie[] =
+    "usage: kep99-import [-r RUN] [-c lower|ordered|all] TRIPLES DIR\n"
+    "       kep99-import -h | --help\n";
+
+const char kOpis[] =
+    "\n"
+    "Makes a kep99 base directory out of a lexicon of (form, lemma, tag) triples,\n"
+    "one a line, separated by tabs (UTF-8, else ISO-8859-2).\n"
+    "\n"
+    "  TRIPLES   the triples file, \"-\" for standard input\n"
+    "  DIR       the base directory (its closing \"/\" is added when missing)\n"
+    "  -r RUN    the longest run of one key aimed at, 1 to 1000000 (default 128)\n"
+    "  -c CASE   which spellings a form read in lower case stands for: lower\n"
+    "            (default), ordered or all\n"
+    "  -h, --help  this text\n"
+    "\n"
+    "Writes DIR/baza.x, DIR/slow98.kep and DIR/legenda.txt and builds DIR/baza.kep\n"
+    "and DIR/baza.hsh, all put in place at once; exit status 0, or 1 when the\n"
+    "import failed (the base that was there stays). More: docs/lexicon.md.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(kUzycie, stdout);
+    std::fputs(kOpis, stdout);
+    return 0;
+  }
   kep::imp::Opcje o;
   int i = 1;
   while (i + 1 < argc && argv[i][0] == '-' && argv[i][1] != '\0' && argv[i][2] == '\0') {
@@ -47,12 +77,13 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else {
-      break;
+      std::fputs(kUzycie, stderr);  // an option it does not know
+      return 1;
     }
     i += 2;
   }
   if (argc - i != 2) {
-    kep::pisz("usage: kep99-import [-r RUN] [-c lower|ordered|all] TRIPLES DIR\n");
+    std::fputs(kUzycie, stderr);
     return 1;
   }
   std::string katalog = argv[i + 1];

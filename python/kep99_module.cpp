@@ -80,13 +80,14 @@ struct Klucze {
   PyObject* line = PyUnicode_InternFromString("line");
   PyObject* start = PyUnicode_InternFromString("start");
   PyObject* end = PyUnicode_InternFromString("end");
+  PyObject* clitic = PyUnicode_InternFromString("clitic");
 };
 
 const Klucze& klucze() {
   static const Klucze* k = [] {
     auto* n = new Klucze;  // never freed: the interpreter may end after static destructors
     for (PyObject* o : {n->word, n->skip, n->interpretations, n->lemma, n->tag, n->code, n->split, n->mark, n->line,
-                        n->start, n->end})
+                        n->start, n->end, n->clitic})
       if (o == nullptr) throw py::error_already_set();
     return n;
   }();
@@ -162,6 +163,11 @@ class Obiekty {
       wstaw(d.ptr(), k.word, napis(t.word));
       wstaw(d.ptr(), k.skip, znak(t.skip));
       wstaw(d.ptr(), k.interpretations, nowy(PyList_New(0)).ptr());
+    } else if (!t.clitic.empty()) {
+      // A clitic's reading is its own, not that of a word written alike.
+      wstaw(d.ptr(), k.word, napis(t.word));
+      wstaw(d.ptr(), k.clitic, napis(t.clitic));
+      wstaw(d.ptr(), k.interpretations, lista(czesci(t.readings)).ptr());
     } else {
       // The readings are those of the token as written (the same
       // characters give the same analysis), so its strings are looked up

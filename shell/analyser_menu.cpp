@@ -263,6 +263,7 @@ void menuanalizy(Sesja& s) {
   if (!s.batch) printm3(s);
   s.zapis().zmieniony(false);
   s.DAL = powiedz(s.otworzbaze()) ? 1 : 0;
+  if (s.DAL == 0) podpowiedzbazy();
   // What a killed build or import left beside the base is put right, when
   // no other writer holds the base directory (one that does may be making
   // those files now).

@@ -1,19 +1,35 @@
 // The options of a batch run (-b) and of the token filter (-t) on the
-// command line:
+// command line, read as getopt_long reads them, after the mode word:
 //
 //   kep99 -b [-s] [-p] [-j N] [FILE]
 //   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [--markup] [FILE|-]
 //
-// -s turns the special endings on, -p the proposals (interpretations that
-// the dictionary does not confirm are collected too, marked "-", with no
-// dialogue), -j N analyses on N threads (1 to kWatkiMax) with the same
-// output as on one. -e, --json and --markup belong to the filter only. Options and
-// the file may stand in any order after the mode.
+//   -s, --special-endings   the special endings on
+//   -p, --proposals         interpretations that the dictionary does not
+//                           confirm are collected too, marked "-", with no
+//                           dialogue
+//   -j N, --jobs=N          N threads (1 to kWatkiMax), the output of one
+//   -e ENC, --encoding=ENC  the filter's encoding (utf-8, iso-8859-2, ...)
+//   --json                  the filter's JSON Lines
+//   --markup                the filter reads '%' comments and "[...]" notes
 //
-// A -b line without any of these options keeps its old reading: the switch
-// alone or with one more word is a batch run over that text, with two or
-// more further words an interactive start that ignores them.
+// A value follows its option in the same word (-j4, --jobs=4) or as the
+// next word (-j 4, --jobs 4); options without a value may be bundled
+// (-sp, -spj4); "--" ends the options, so that every word after it is the
+// text ("-" is the filter's standard input wherever it stands). Options and
+// the text may come in any order. Long names are written whole. -e and
+// --json belong to the filter only.
+//
+// The mode word itself is never bundled (-bs is not -b -s). A -b line
+// whose words after the switch are none of these options keeps its old
+// reading: the switch alone or with one more word is a batch run over that
+// text (-x names a file "-x"), with two or more further words an
+// interactive start that ignores them. A word counts as an option when it
+// reads as one whole (-s, -sp, -j4, --jobs=4, --json, --): "-sample.txt"
+// stays a file name.
 #pragma once
+
+#include <string>
 
 namespace kep {
 
@@ -30,21 +46,46 @@ struct Opcje {
   const char* plik = nullptr;  // the text named; nullptr: none (for -t, "-" is standard input)
 };
 
-// Reads the words of argv after argv[1] (the mode, "-b" or "-t") into o.
-// 1 when they are options of the mode and at most one file; 0 when they
-// are not (o is then undefined).
-int czytajopcje(int argc, char** argv, Opcje& o);
+// Why a command line was refused, and the word(s) refused as written
+// ("-x", "--jobs=0", "-j 0", a second text).
+struct Odmowa {
+  const char* powod = "";  // in ISO-8859-2, e.g. "nieznana opcja"
+  std::string slowo;
+};
 
-// 1 when one of the words after argv[1] is an option word of the two modes
-// (so that a -b line is read with its options, not by its old reading).
+// Reads the words of argv after argv[1] (the mode, "-b" or "-t") into o.
+// 1 when they are options of the mode and at most one text; 0 when they
+// are not (o is then undefined, and *odmowa, when given, says why).
+int czytajopcje(int argc, char** argv, Opcje& o, Odmowa* odmowa = nullptr);
+
+// 1 when one of the words after argv[1] reads as an option of the two
+// modes (so that a -b line is read with its options, not by its old
+// reading).
 int maopcje(int argc, char** argv);
+
+// The refusal of a command line with options: "\n Nie rozumiem parametrów !"
+// on the console, as every refused command line gets, then on standard
+// error the line "kep99: REASON: WORD" after a line end.
+void odmow(const Odmowa& odmowa);
 
 struct Sesja;
 
 // The command line of a -b run: sets batch mode, its options, and the
 // session's text and threads (-j), or leaves the start interactive (the old
-// reading of a line without options). -1 after the message
-// "\n Nie rozumiem parametrów !" for a line with options that it cannot read.
+// reading of a line without options). -1 after odmow for a line with
+// options that it cannot read.
 int wsadowy(Sesja& s, int argc, char** argv);
+
+// The directory of the base that kep99 -t uses when KEP is unset and the
+// current directory has no BAZA/: $XDG_DATA_HOME/kep99/ (when that is an
+// absolute path), else $HOME/.local/share/kep99/; empty when neither is
+// set. Ends with "/".
+std::string katalogdanych();
+
+// Said after the message of a base that cannot be opened, on standard
+// error: when KEP names a directory with base files but lacks its closing
+// "/", that directory and the value meant; when the filter fell back to
+// the user's data directory (KEP unset, no BAZA/), where it looked.
+void podpowiedzbazy();
 
 }  // namespace kep

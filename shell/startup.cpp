@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "analysis/special_endings.h"
 #include "base/record_store.h"
@@ -67,15 +69,26 @@ void uzycie() {
        "  kep99 -h, --help     ten opis\n"
        "  kep99 --version      wersja programu\n"
        "\n"
-       "  -s                   z -b lub -t: wiersze specjalne (odcinanie końcówek)\n"
-       "  -p                   z -b lub -t: także propozycje, interpretacje\n"
-       "                       niepotwierdzone w słowniku (ze znakiem -), bez pytań\n"
-       "  -j N                 z -b lub -t: N wątków, wyniki jak przy jednym\n"
-       "  --json               z -t: obiekt JSON na słowo (JSON Lines)\n"
-       "  -e utf-8|iso-8859-2  z -t: kodowanie tekstu i wyników\n"
+       "Opcje po -b lub -t, w dowolnej kolejności z nazwą tekstu:\n"
+       "  -s, --special-endings\n"
+       "                       wiersze specjalne (odcinanie końcówek)\n"
+       "  -p, --proposals      także propozycje, interpretacje niepotwierdzone\n"
+       "                       w słowniku (ze znakiem -), bez pytań\n"
+       "  -j N, --jobs=N       N wątków (1 do 256), wyniki jak przy jednym\n"
+       "  --json               tylko z -t: obiekt JSON na słowo (JSON Lines)\n"
+       "  --markup             tylko z -t: % komentarze i [...] notatki jak w -b\n"
+       "  -e KOD, --encoding=KOD\n"
+       "                       tylko z -t: kodowanie tekstu i wyników, utf-8\n"
+       "                       (domyślne) lub iso-8859-2\n"
+       "  --                   koniec opcji: dalej już tylko nazwa tekstu\n"
+       "Wartość może stać w tym samym słowie lub w następnym (-j4, -j 4,\n"
+       "--jobs=4, --jobs 4), opcje bez wartości można łączyć (-sp).\n"
        "\n"
        "Zmienne środowiska:\n"
        "  KEP                  katalog bazy i słownika, zakończony \"/\" (BAZA/)\n"
+       "  XDG_DATA_HOME        katalog bazy dla -t, gdy KEP nie jest ustawiona\n"
+       "                       i nie ma BAZA/: $XDG_DATA_HOME/kep99/ (bez niej:\n"
+       "                       ~/.local/share/kep99/)\n"
        "  KEP_CONSOLE          utf-8 lub iso-8859-2: kodowanie konsoli (bez niej:\n"
        "                       UTF-8 na terminalu, gdy lokalizacja jest UTF-8)\n"
        "\n"
@@ -150,7 +163,8 @@ const Menu& menuglowne() {
 int kep99(int argc, char** argv) {
   // The token filter's standard output is its data: it says everything else
   // on standard error.
-  if (argc > 1 && std::strcmp(argv[1], "-t") == 0) ekran = stderr;
+  const bool filtrowanie = argc > 1 && std::strcmp(argv[1], "-t") == 0;
+  if (filtrowanie) ekran = stderr;
   ustawkonsole();
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     uzycie();
@@ -162,8 +176,17 @@ int kep99(int argc, char** argv) {
   }
   Sesja sesja;
   const char* prefix = std::getenv("KEP");
-  if (prefix == nullptr) prefix = "BAZA/";
-  if (!ustawsciezki(prefix)) {
+  // The filter, with KEP unset and no BAZA/ here, reads the base that the
+  // lexicon set-up put in the user's data directory.
+  const std::string dane = prefix == nullptr && filtrowanie ? katalogdanych() : std::string();
+  struct stat st;
+  if (prefix == nullptr && !dane.empty() && !(stat("BAZA", &st) == 0 && S_ISDIR(st.st_mode))) {
+    if (!ustawsciezki(dane.c_str())) {
+      pisz("\nZa długa ścieżka katalogu bazy %s (najwyżej %d znaków) !\n", dane.c_str(),
+           kSciezka - static_cast<int>(sizeof "slownik.bak"));
+      return -1;
+    }
+  } else if (!ustawsciezki(prefix != nullptr ? prefix : "BAZA/")) {
     pisz("\nZa długa wartość zmiennej KEP (najwyżej %d znaków) !\n",
          kSciezka - static_cast<int>(sizeof "slownik.bak"));
     return -1;
@@ -185,7 +208,15 @@ int kep99(int argc, char** argv) {
   poczatek();
 
   if (argc > 1) {
-    if (std::strcmp(argv[1], "-t") == 0) return filtr(argc, argv);
+    if (filtrowanie) {
+      Opcje o;
+      Odmowa od;
+      if (!czytajopcje(argc, argv, o, &od)) {
+        odmow(od);
+        return -1;
+      }
+      return filtr(argc, argv);
+    }
     if (std::strcmp(argv[1], "-b") != 0) {
       pisz("\n Nie rozumiem parametrów !");
       return -1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/status.h"
+#include "shell/options.h"
 #include "shell/report.h"
 
 namespace kep {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/clitics.h"
 #include "analysis/engine.h"
 #include "analysis/tokens.h"
 #include "common/console.h"
@@ -98,19 +99,26 @@ void pole(std::string& out, std::string_view s, bool zlatin2, const Ustawienia& 
 // The interpretations of the analysed word in the output's format, without
 // the word itself and its place: TSV lines that begin with their tab after
 // it, or the JSON object's "interpretations" after its "word". Empty when
-// the word has none.
-void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
+// the word has none. Each clitic token that follows it (with -s) comes
+// after a NUL, which no field holds, and two bytes: where the clitic stands
+// in the word as written (Odciecia::Kawalek::odkonca) and its letters; then
+// its line, or its "clitic" and "interpretations", in the same way.
+void wartosc(const Analiza& a, const Ustawienia& u, Odciecia& klityki, std::string& v) {
   v.clear();
   if (a.ilewyn == 0) return;
-  auto tag = [&u](const char* gram) { return u.silnik->tag(gram); };
+  std::string zapas;
+  auto tag = [&u, &zapas](const Interpretacja& w) { return u.silnik->tag(w, zapas); };
+  klityki.wyczysc();
+  if (a.sspec == 1)
+    for (int i = 0; i < a.ilewyn; ++i) klityki.dodaj(a.wynik[static_cast<std::size_t>(i)].split, false);
   if (u.json) {
     v += ",\"interpretations\":[";
     for (int i = 0; i < a.ilewyn; ++i) {
-      const Interpretacja& w = a.wynik[i];
+      const Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
       v += i == 0 ? "{\"lemma\":" : ",{\"lemma\":";
       pole(v, w.haslo, true, u);
       v += ",\"tag\":";
-      pole(v, tag(w.gram), true, u);
+      pole(v, tag(w), true, u);
       v += ",\"code\":";
       pole(v, w.desc, true, u);
       v += ",\"split\":";
@@ -120,16 +128,42 @@ void wartosc(const Analiza& a, const Ustawienia& u, std::string& v) {
       v += '}';
     }
     v += ']';
+    for (int i = 0; i < klityki.ile(); ++i) {
+      const Odciecia::Kawalek& k = klityki[i];
+      v += '\0';
+      v += static_cast<char>(k.odkonca);
+      v += static_cast<char>(k.k->litery);
+      v += ",\"clitic\":";
+      pole(v, k.split, true, u);
+      v += ",\"interpretations\":[{\"lemma\":";
+      pole(v, k.k->haslo, true, u);
+      v += ",\"tag\":";
+      pole(v, k.k->tag, true, u);
+      v += ",\"code\":\"\",\"split\":\"\",\"mark\":\"+\"}]";
+    }
     return;
   }
   for (int i = 0; i < a.ilewyn; ++i) {
-    const Interpretacja& w = a.wynik[i];
-    for (std::string_view p : {std::string_view(w.haslo), tag(w.gram), std::string_view(w.desc),
+    const Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
+    for (std::string_view p : {std::string_view(w.haslo), tag(w), std::string_view(w.desc),
                                std::string_view(w.split), std::string_view(&w.mark, 1)}) {
       v += '\t';
       pole(v, p, true, u);
     }
     v += '\n';
+  }
+  for (int i = 0; i < klityki.ile(); ++i) {
+    const Odciecia::Kawalek& k = klityki[i];
+    v += '\0';
+    v += static_cast<char>(k.odkonca);
+    v += static_cast<char>(k.k->litery);
+    v += '\t';
+    pole(v, k.k->haslo, true, u);
+    v += '\t';
+    pole(v, k.k->tag, true, u);
+    v += "\t\t^";
+    pole(v, k.split, true, u);
+    v += "\t+\n";
   }
 }
 
@@ -139,14 +173,15 @@ struct Watek {
   Watek(const Silnik& s, const Opcje& o, MemoWspolny& m) : a(s.analiza(o.sspec != 0, o.propozycje != 0)), memo(m) {}
   Analiza a;
   MemoWspolny& memo;
+  Odciecia klityki;
   CzytnikWierszy czytnik;
   std::vector<SlowoTekstu> slowa;
   std::string jak, wartosc, miejsce;
 };
 
-// The place of a token after its fields: the last three TSV columns, or the
-// end of the JSON object; then the line end.
-void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) {
+// A place after a token's fields: the last three TSV columns, or the end of
+// the JSON object; then the line end.
+void miejsce(std::string& out, long numer, std::size_t od, std::size_t do_, bool json) {
   auto liczba = [&out](auto n) {
     char buf[24];  // the digits of any 64-bit number
     out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
@@ -154,10 +189,19 @@ void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) {
   out += json ? ",\"line\":" : "\t";
   liczba(numer);
   out += json ? ",\"start\":" : "\t";
-  liczba(s.zod);
+  liczba(od);
   out += json ? ",\"end\":" : "\t";
-  liczba(s.zdo);
+  liczba(do_);
   out += json ? "}\n" : "\n";
+}
+void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) { miejsce(out, numer, s.zod, s.zdo, json); }
+
+// The characters of the bytes t: UTF-8 sequences counted once each.
+std::size_t znakow(std::string_view t, bool utf8) {
+  if (!utf8) return t.size();
+  std::size_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
 }
 
 // The interpretations of a word looked up into w.wartosc, from the memo or
@@ -165,8 +209,36 @@ void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) {
 void odczytaj(Watek& w, const Ustawienia& u, const char* slowo) {
   if (w.memo.znajdz(slowo, w.wartosc)) return;
   analizujslowo(w.a, slowo);
-  wartosc(w.a, u, w.wartosc);
+  if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
+  wartosc(w.a, u, w.klityki, w.wartosc);
   w.memo.zapisz(slowo, w.wartosc);
+}
+
+// The clitic tokens of the word s after its own, each at its place in it:
+// kl the clitics' parts of its value (from its first NUL on).
+void klityki(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std::string_view kl, std::string& out) {
+  while (!kl.empty()) {
+    const std::size_t koniec = kl.find('\0', 3);
+    std::string_view c = kl.substr(0, koniec);
+    kl.remove_prefix(koniec == std::string_view::npos ? kl.size() : koniec);
+    std::size_t od, do_;
+    litery(s.jak, u.utf8, c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0, od, do_);
+    c.remove_prefix(c.size() < 3 ? c.size() : 3);
+    const std::string_view jak(s.jak);
+    const std::size_t zod = s.zod + znakow(jak.substr(0, od), u.utf8);
+    const std::size_t zdo = zod + znakow(jak.substr(od, do_ - od), u.utf8);
+    w.jak.clear();
+    pole(w.jak, jak.substr(od, do_ - od), !u.utf8, u);
+    if (u.json) {
+      out += "{\"word\":";
+      out += w.jak;
+      out += c;
+    } else {
+      out += w.jak;
+      out.append(c.substr(0, c.size() - 1));  // its one line, without the line end
+    }
+    miejsce(out, numer, zod, zdo, u.json);
+  }
 }
 
 // One token into out; the interpretations of a word looked up are in
@@ -214,21 +286,24 @@ void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std:
     miejsce(out, numer, s, u.json);
     return;
   }
+  const std::size_t nul = v.find('\0');
+  const std::string_view slowo = v.substr(0, nul);
   if (u.json) {
-    out += v;
+    out += slowo;
     miejsce(out, numer, s, true);
-    return;
+  } else {
+    // Every reading's line ends with the same place.
+    w.miejsce.clear();
+    miejsce(w.miejsce, numer, s, false);
+    for (std::size_t b = 0; b < slowo.size();) {
+      const std::size_t e = slowo.find('\n', b);
+      out += w.jak;
+      out.append(slowo.substr(b, e - b));
+      out += w.miejsce;
+      b = e + 1;
+    }
   }
-  // Every reading's line ends with the same place.
-  w.miejsce.clear();
-  miejsce(w.miejsce, numer, s, false);
-  for (std::size_t b = 0; b < v.size();) {
-    const std::size_t e = v.find('\n', b);
-    out += w.jak;
-    out.append(v.substr(b, e - b));
-    out += w.miejsce;
-    b = e + 1;
-  }
+  if (nul != std::string_view::npos) klityki(w, u, s, numer, v.substr(nul), out);
 }
 
 // One line of the text (with its line end, if it has one) into out;
@@ -374,6 +449,7 @@ int filtr(int argc, char** argv) {
   const Status st = Silnik::otworz(katbaza, silnik);
   if (!st.ok()) {
     powiedz(st);
+    podpowiedzbazy();
     if (fd > 0) close(fd);
     return -1;
   }

@@ -5,16 +5,20 @@
 # one run.
 #
 #   tools/shard.sh [-j N] [-S LOGIN]... [--block SIZE] [--kep99 PATH] [-b] FILE... [-- KEP99-OPTIONS]
+#   kep99-shard ...                 (installed)
 #
 #   -j N          jobs at once on each machine (default: one per core)
 #   -S LOGIN      run the jobs on LOGIN (parallel's --sshlogin: "host",
 #                 "4/user@host" for 4 jobs there, ":" for this machine);
-#                 may be given more than once; without it, this machine
+#                 may be given more than once; without it, this machine;
+#                 several FILEs are sent there with rsync, which this
+#                 machine and the others need (Debian's package "rsync")
 #   --block SIZE  the size of a piece of one text (parallel's --block:
 #                 "1M"; a negative number -N: N pieces for each job slot);
 #                 default -2
 #   --kep99 PATH  the program (default: build/kep99 of this checkout, else
-#                 kep99 on PATH); on other machines it must be at that path
+#                 the kep99 installed beside this script, else kep99 on
+#                 PATH); on other machines it must be at that path
 #   -b            batch runs instead of the token filter: the results of the
 #                 pieces are appended, in order, to wyniki.kep and brak$$$.kep
 #                 in the current directory, and their counts are summed
@@ -33,11 +37,13 @@
 set -euo pipefail
 
 usage() {
-  sed -n '7,21p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '7,25p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 here=$(cd "$(dirname "$0")" && pwd)
+me=$(basename "$0")
 kep99=$here/../build/kep99
+[ -x "$kep99" ] || kep99=$here/kep99
 [ -x "$kep99" ] || kep99=$(command -v kep99 || echo kep99)
 par=()
 logins=()
@@ -59,7 +65,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#files[@]} -gt 0 ] || { usage >&2; exit 2; }
-command -v parallel >/dev/null || { echo "shard.sh: GNU parallel is needed (apt-get install parallel)" >&2; exit 2; }
+command -v parallel >/dev/null || { echo "$me: GNU parallel is needed (apt-get install parallel)" >&2; exit 2; }
+# parallel sends the files of the jobs on other machines with rsync.
+if [ -n "${remote:-}" ] && [ ${#files[@]} -gt 1 ] && ! command -v rsync >/dev/null; then
+  echo "$me: -S with several texts sends them to the other machines with rsync, which is not installed" \
+    "(apt-get install rsync, here and on the other machines)" >&2
+  exit 2
+fi
 case $kep99 in /*) ;; */*) kep99=$PWD/$kep99 ;; esac
 # The jobs run elsewhere (in a directory of their own, or on another
 # machine): the base directory is given to them as a whole path.
@@ -127,17 +139,17 @@ fi
 
 # Nothing is written unless every piece was analysed.
 reports=$(cd "$tmp" && ls -- *.raport 2>/dev/null | sort -n)
-[ -n "$reports" ] || { echo "shard.sh: no job ran" >&2; exit 1; }
+[ -n "$reports" ] || { echo "$me: no job ran" >&2; exit 1; }
 failed=0
 for r in $reports; do
   grep -qx 'status 0' "$tmp/$r" && continue
   if [ $failed = 0 ]; then
-    echo "shard.sh: job ${r%.raport} failed:" >&2
+    echo "$me: job ${r%.raport} failed:" >&2
     cat "$tmp/$r" >&2
   fi
   failed=$((failed + 1))
 done
-[ $failed -le 1 ] || echo "shard.sh: $failed jobs failed" >&2
+[ $failed -le 1 ] || echo "$me: $failed jobs failed" >&2
 [ $failed = 0 ] || exit 1
 forms=0 skipped=0 unknown=0
 for r in $reports; do

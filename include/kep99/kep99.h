@@ -56,7 +56,11 @@ KEP99_API const char* version();
 // What the kep99 program switches with -s and -p.
 struct Options {
   // -s: clitics and personal endings ("by", "m", "ście", ...) are cut off
-  // the word first, and the rest is analysed too.
+  // the word first, and the rest is analysed too. "by" and a personal
+  // ending are cut only where the rest can take them (a past form: "zrobił"
+  // of "zrobiłbym"; before "by" also a complementiser, conjunction or
+  // particle: "że" of "żebyś"), and they follow the word as tokens of their
+  // own (Token::clitic).
   bool special_endings = false;
   // -p: interpretations that the dictionary does not confirm are given too
   // (mark '-'), after the search order.
@@ -89,8 +93,20 @@ struct Token {
   // Its readings in the program's order. A token the lexicon does not read
   // has one, with itself as its lemma and the tag "interp" (a sign), "dig"
   // (a number) or "ign" (a word the lexicon does not know); a skipped word
-  // has none.
+  // has none. A word has all its confirmed readings, up to 1024, more than
+  // any word of the full lexicon has (the program's analyser and batch run
+  // keep 30). A reading that the superlative rule gives (a word "naj..."
+  // read without "naj", only where the dictionary confirms no reading of
+  // the whole word) has the degree "sup" in its tag where the word without
+  // "naj" has "com".
   std::vector<Reading> readings;
+  // Empty for a word. For a clitic ("by", or a personal ending: "m", "ś",
+  // "śmy", "ście", "em", "eś", "eśmy", "eście") cut off the word before
+  // it, with special endings on: the split of that word's readings that
+  // cut it off ("*by*m"); it then has one reading, "by" "qub" or "być"
+  // "aglt:..." with an empty code and split, and Token::word is its part
+  // of the word as written.
+  std::string clitic;
   // Where it stands, as the filter's "line", "start" and "end": the line of
   // the text (from 1), and the characters (code points, each malformed
   // sequence one) [begin, end) of that line that hold it, counted from 0 at
@@ -114,8 +130,9 @@ class KEP99_API Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The readings of one word (UTF-8), as the filter gives them for that
-  // word standing alone. A text that holds no token, or more than one,
-  // gives the readings of its first token, or none.
+  // word standing alone (without the clitic tokens that analyse() gives
+  // after it). A text that holds no token, or more than one, gives the
+  // readings of its first token, or none.
   std::vector<Reading> analyse_word(std::string_view word, const Options& options = {}) const;
 
   // The tokens of a UTF-8 text with their readings, in the order of the

@@ -41,8 +41,9 @@ TEST(MapaTest, FileCutUnderItsMappingReadsAsZeros) {
   EXPECT_EQ(suma, 'x' * (4096 + 10));
   EXPECT_EQ(uciete() - przed, 1);
   m.zamknij();
-  // A SIGBUS of no guarded mapping ends the process as before.
-  EXPECT_EXIT(raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
+  // A SIGBUS of no guarded mapping ends the process as before: by the
+  // signal, or through the handler that was there first (a sanitizer's).
+  EXPECT_DEATH(raise(SIGBUS), "");
 }
 
 // The record file cut to nothing while the base is open for analysis: the

@@ -2,7 +2,10 @@
 # cmake --install into a scratch prefix: the programs, the manual page and
 # the sample are where GNUInstallDirs puts them, and the installed kep99
 # builds the installed sample base and analyses the installed sample text
-# in batch mode into the checked-in expected results.
+# in batch mode into the checked-in expected results. The installed
+# scripts (kep99-lexicon, kep99-shard) and kep99-import answer --help; the
+# installed lexicon set-up makes a base of a few triples in the user's data
+# directory, where the installed kep99 -t finds it.
 #
 # The library's example program (examples/analyse.cpp) is built against
 # the prefix twice, with CMake (find_package(kep99)) and with pkg-config,
@@ -29,7 +32,28 @@ for f in bin/kep99 bin/kep99-import share/man/man1/kep99.1 include/kep99/kep99.h
          share/kep99/doc/README.md share/kep99/doc/codes.md share/kep99/doc/lexicon.md; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-[ -x "$prefix/bin/kep99" ] && [ -x "$prefix/bin/kep99-import" ] || fail "the programs are not executable"
+for p in kep99 kep99-import kep99-lexicon kep99-shard; do
+  [ -x "$prefix/bin/$p" ] || fail "not installed as a program: bin/$p"
+done
+[ -f "$prefix/share/kep99/lexicon/Lexicon.java" ] || fail "not installed: the lexicon's extractor"
+# Each tells its usage on standard output with status 0; kep99-import
+# refuses a command line it cannot read with status 1.
+for p in kep99 kep99-import kep99-lexicon kep99-shard; do
+  "$prefix/bin/$p" --help > "$tmp/help" 2> "$tmp/help.err" || fail "$p --help: status $?"
+  [ -s "$tmp/help" ] && [ ! -s "$tmp/help.err" ] || fail "$p --help: no usage on standard output alone"
+done
+"$prefix/bin/kep99-import" -h | grep -q '^usage: kep99-import ' || fail "kep99-import -h"
+if "$prefix/bin/kep99-import" only-one-word > /dev/null 2> "$tmp/err"; then fail "kep99-import took one word"; fi
+grep -q '^usage: kep99-import ' "$tmp/err" || fail "kep99-import: no usage for a command line it cannot read"
+# The installed shard script, on several texts for another machine and
+# without rsync: said plainly, before any job.
+mkdir "$tmp/no-rsync"
+for c in dirname basename; do ln -s "$(command -v "$c")" "$tmp/no-rsync/$c"; done
+printf '#!/bin/sh\nexit 0\n' > "$tmp/no-rsync/parallel" && chmod +x "$tmp/no-rsync/parallel"
+if PATH=$tmp/no-rsync "$BASH" "$prefix/bin/kep99-shard" -S host a.txt b.txt > /dev/null 2> "$tmp/err"; then
+  fail "kep99-shard ran without rsync"
+fi
+grep -q 'rsync, which is not installed' "$tmp/err" || { cat "$tmp/err"; fail "kep99-shard does not say that rsync is missing"; }
 "$prefix/bin/kep99" --version | grep -qE '^kep99 [0-9]+\.[0-9]+\.[0-9]+$' || fail "installed kep99 --version"
 MANWIDTH=80 man -l "$prefix/share/man/man1/kep99.1" | grep -q '^NAME$' || fail "installed page does not render"
 
@@ -45,6 +69,26 @@ for f in wyniki.kep 'brak$$$.kep'; do
   cmp "$work/$f" "$src/data/sample/expected/$f" || fail "$f differs from data/sample/expected"
 done
 cmp "$work/BAZA/slow98.kep" "$src/data/sample/slow98.kep" || fail "the dictionary changed"
+# The lexicon set-up as installed, from triples of one's own (a fourth
+# field, as PoliMorf's has, is left out), into the user's data directory
+# with no DIR: the installed kep99 -t then finds that base with KEP unset
+# and no BAZA/ where it runs, and a second set-up reuses every step.
+printf 'kota\tkot\tsubst:sg:gen:m2\tpospolita\nkot\tkot\tsubst:sg:nom:m2\npsa\tpies\tsubst:sg:gen:m2\n' > "$tmp/triples"
+mkdir "$tmp/elsewhere"
+(cd "$tmp/elsewhere" && env -u KEP XDG_DATA_HOME="$tmp/data" "$prefix/bin/kep99-lexicon" --triples ../triples \
+  > "$tmp/lexicon.log" 2>&1) || { cat "$tmp/lexicon.log"; fail "kep99-lexicon --triples"; }
+[ -f "$tmp/data/kep99/baza.kep" ] || fail "kep99-lexicon did not set up \$XDG_DATA_HOME/kep99"
+[ "$(cat "$tmp/data/kep99/lexicon/triples.tsv")" = "$(cut -f1-3 "$tmp/triples")" ] ||
+  fail "the triples used are not kept in DIR/lexicon/triples.tsv"
+got=$(cd "$tmp/elsewhere" && printf 'kota psa\n' | env -u KEP XDG_DATA_HOME="$tmp/data" "$prefix/bin/kep99" -t | cut -f1-3)
+[ "$got" = "$(printf 'kota\tkot\tsubst:sg:gen:m2\npsa\tpies\tsubst:sg:gen:m2\n')" ] || fail "kep99 -t on the set-up base: $got"
+(cd "$tmp/elsewhere" && env -u KEP XDG_DATA_HOME="$tmp/data" "$prefix/bin/kep99-lexicon" --triples ../triples \
+  > "$tmp/lexicon.log" 2>&1) || fail "kep99-lexicon a second time"
+[ "$(grep -c ': up to date$' "$tmp/lexicon.log")" = 2 ] || { cat "$tmp/lexicon.log"; fail "the second set-up redid a step"; }
+if (cd "$tmp/elsewhere" && env -u KEP XDG_DATA_HOME="$tmp/none" "$prefix/bin/kep99" -t < /dev/null 2> "$tmp/err"); then
+  fail "kep99 -t ran without a base"
+fi
+grep -q "ani w $tmp/none/kep99/" "$tmp/err" || { cat "$tmp/err"; fail "kep99 -t does not say where it looked"; }
 # The library from the prefix, as a program outside the tree uses it.
 pc=$(find "$prefix" -name kep99.pc)
 [ -n "$pc" ] || fail "no kep99.pc installed"

@@ -25,12 +25,13 @@ grep -q "^${version} " "$tmp/page" || fail "the page does not tell \"$version\""
 
 # Every option of the usage text (a word beginning with '-' after blanks
 # or a comma) and every variable of its environment list, among the terms
-# of the page: the lines indented by exactly seven columns.
+# of the page: the lines indented by exactly seven columns (an option may
+# stand with its value, "--jobs=N").
 words=$("$kep99" --help | iconv -f ISO-8859-2 -t UTF-8 |
   grep -oE '(^|[ ,])-[-a-z]+' | tr -d ' ,' | sort -u)
 [ -n "$words" ] || fail "no options in the usage text"
 grep -E '^ {7}[^ ]' "$tmp/page" >"$tmp/terms"
-for w in $words KEP KEP_CONSOLE; do
-  grep -qE "(^ {7}|[ ,|])$w([ ,|]|\$)" "$tmp/terms" || fail "the page does not document $w"
+for w in $words KEP KEP_CONSOLE XDG_DATA_HOME; do
+  grep -qE "(^ {7}|[ ,|])$w([ ,|=]|\$)" "$tmp/terms" || fail "the page does not document $w"
 done
 echo "manual page: no warnings, every option and variable documented ($(echo $words | wc -w) options)"

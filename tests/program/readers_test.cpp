@@ -99,13 +99,17 @@ class ReadersTest : public ::testing::Test {
           }
         }
       });
-    for (int i = 0; i < ile; ++i) ASSERT_EQ(zapisz(i % 2), 0) << co << " " << i;
+    // At least `ile` replacements, and on until the readers have run as
+    // often (a loaded machine starts them slowly), within bounds.
+    int zrobione = 0;
+    for (; zrobione < ile || (runy < ile && zrobione < 20 * ile); ++zrobione)
+      ASSERT_EQ(zapisz(zrobione % 2), 0) << co << " " << zrobione;
     koniec = true;
     for (std::thread& t : czytelnicy) t.join();
-    std::printf("%s: %d replacements, %d readers: %d of the first base, %d of the second, %d wrong\n", co, ile,
+    std::printf("%s: %d replacements, %d readers: %d of the first base, %d of the second, %d wrong\n", co, zrobione,
                 runy.load(), stare.load(), runy.load() - stare.load() - zle.load(), zle.load());
     EXPECT_EQ(zle, 0);
-    EXPECT_GT(runy, ile);
+    EXPECT_GE(runy, ile);
   }
 
   Scratch s_;

@@ -89,6 +89,9 @@ BUILD = ("czytanie ze zbioru     : BAZA/baza.x\n"
 HASH = "tablica hash w zbiorze : BAZA/baza.hsh\n"
 # The system's cause of a failure that it gave one for, on standard error.
 NOENT = "kep99: No such file or directory\n"
+# Said on standard error after the base's message when KEP names a base
+# directory without its "/".
+SLASH = 'kep99: KEP=@DIR@/inna nie kończy się na "/": czy chodziło o KEP=@DIR@/inna/ ?\n'
 
 
 def shell4_build(c):
@@ -164,7 +167,7 @@ def shell3(c):
     base = {k.replace("BAZA/", "inna/"): v for k, v in BASE.items()}
     c("shell3-1.6-batch-kep-without-its-slash", "\nBaza jest niedostępna!\nNowy słownik\n", cmd="-b\n",
       status="255\n", env="KEP=@DIR@/inna\n", before=dict(base, **{"dane.kep": TEXT}),
-      after=dict(base, **{"dane.kep": TEXT}), stderr=NOENT)
+      after=dict(base, **{"dane.kep": TEXT}), stderr=NOENT + SLASH)
 
 
 OPEN = "Jest słownik - moment ...\nLiczba hasel = 2\n"
@@ -220,7 +223,7 @@ def shell2(c):
     # No base is there, and nothing is written beside it: no lock file, no
     # dictionary.
     c("shell2-3.2-kep-without-its-slash", BANNER + P + m3() + "\nBaza jest niedostępna!\nNowy słownik\n" + P + BYE,
-      stdin="a\n/\n", env="KEP=@DIR@/inna\n", before=base, after=base, stderr=NOENT)
+      stdin="a\n/\n", env="KEP=@DIR@/inna\n", before=base, after=base, stderr=NOENT + SLASH)
 
 
 def shell3_text(c):

@@ -14,6 +14,12 @@ from cases import *  # noqa: F401,F403
 
 OPEN = "Liczba hasel = 2\n"
 BAD = "\n Nie rozumiem parametrów !"
+NOENT = "kep99: No such file or directory\n"
+
+
+def refused(why):
+    """What standard error says of a refused command line of options."""
+    return "\nkep99: " + why + "\n"
 
 
 def u8(s):
@@ -46,10 +52,30 @@ def batch(c):
     c("options1-3-batch-on-two-threads", OPEN + counts(6, 1, 2), cmd="-b\n-j\n2\n",
       before=dict(BASE, **{"dane.kep": TEXT}),
       after=dict(BASE, **{"dane.kep": TEXT, "wyniki.kep": TEXT_RESULTS, "brak$$$.kep": "i\nwidzę\n"}))
-    # A line with the new options that does not read as one: no batch run.
-    for n, args in ((4, "-b\n-j\n0\n"), (5, "-b\n-s\nraz\ndwa\n"), (6, "-b\n--json\n")):
+    # A line with the new options that does not read as one: no batch run;
+    # the console says what it always said, standard error which word it
+    # refused and why.
+    for n, args, why in ((4, "-b\n-j\n0\n", "błędna wartość opcji: -j 0"),
+                         (5, "-b\n-s\nraz\ndwa\n", "drugi tekst: dwa"),
+                         (6, "-b\n--json\n", "opcja tylko z -t: --json"),
+                         (9, "-b\n-x\n-s\n", "nieznana opcja: -x"),
+                         (10, "-b\n--jobs=300\n", "błędna wartość opcji: --jobs=300")):
         c("options1-%d-batch-options-not-understood" % n, BAD, cmd=args, status="255\n", stdin="/\n", before=BASE,
-          after=BASE)
+          after=BASE, stderr=refused(why))
+    # The options the getopt way: long names, a value in the option's word,
+    # letters bundled, "--" before the text; the run of options1-2.
+    for n, args in ((11, "-b\n--proposals\n--jobs=2\n--\nmoj.txt\n"), (12, "-b\n-pj2\nmoj.txt\n")):
+        c("options1-%d-batch-options-the-getopt-way" % n, OPEN + "--" + counts(2, 0, 0), cmd=args,
+          before=dict(BASE, **{"moj.txt": text}),
+          after=dict(BASE, **{"moj.txt": text, "wyniki.kep": "kotaby %\n{{(M.lm) < kotab(m1::)- } }%\n"
+                                                             "psa\n%\n{{(D.lp) < pies(m1::)+ }%\n{(D.lp) < ps(m1::)- } }%\n",
+                              "brak$$$.kep": ""}))
+    # A word after -b that does not read whole as options is a file name,
+    # as any one word after the switch always was.
+    c("options1-13-batch-text-named-like-an-option", OPEN + counts(2, 0, 1), cmd="-b\n-sample.txt\n",
+      before=dict(BASE, **{"-sample.txt": text}),
+      after=dict(BASE, **{"-sample.txt": text, "wyniki.kep": "kotaby %\n{ }%\npsa\n%\n{{(D.lp) < pies(m1::)+ } }%\n",
+                          "brak$$$.kep": "kotaby\n"}))
 
 
 def row(word, lemma, tag, line, start, end, code="", split="", mark=""):
@@ -131,12 +157,12 @@ def filter_(c):
     # ISO-8859-2 in and out, special endings and proposals, on two threads;
     # in JSON every character beyond ASCII is escaped.
     text = "kotaby psa ŻÓŁW\n".encode(ENC)
-    c("options2-4-filter-latin2-special-endings-proposals",
-      ("kotaby\tkot\tD.lp\tm1\t*by\t+\t1\t0\t6\n"
-       "kotaby\tkotab\tM.lm\tm1\t\t-\t1\t0\t6\n"
-       "psa\tpies\tD.lp\tm1\t\t+\t1\t7\t10\n"
-       "psa\tps\tD.lp\tm1\t\t-\t1\t7\t10\n"
-       "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\t1\t11\t15\n\n").encode(ENC),
+    # "kot" is no past form: "kotaby" is not "kota" + "by" (readings.., below).
+    latin2 = ("kotaby\tkotab\tM.lm\tm1\t\t-\t1\t0\t6\n"
+              "psa\tpies\tD.lp\tm1\t\t+\t1\t7\t10\n"
+              "psa\tps\tD.lp\tm1\t\t-\t1\t7\t10\n"
+              "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\t1\t11\t15\n\n").encode(ENC)
+    c("options2-4-filter-latin2-special-endings-proposals", latin2,
       cmd="-t\n-e\niso-8859-2\n-s\n-p\n-j\n2\n", stdin=text, before=BASE, after=BASE)
     c("options2-5-filter-latin2-json",
       b'{"word":"\\u017B\\u00D3\\u0141W","interpretations":[{"lemma":"\\u017B\\u00D3\\u0141W","tag":"ign",'
@@ -150,18 +176,141 @@ def filter_(c):
 
     c("options2-7-filter-missing-text", "", cmd="-t\nnic.txt\n", status="255\n", stderr="\nBrak zbioru: nic.txt \n",
       before=BASE, after=BASE)
+    # No KEP and no BAZA/ here: the filter looks in the user's data
+    # directory, and says where it looked when no base is there either.
     c("options2-8-filter-no-base", "", cmd="-t\n", status="255\n", stdin=u8("kota\n"),
-      stderr="\nBaza jest niedostępna!\nkep99: No such file or directory\n")
-    c("options2-9-filter-options-not-understood", "", cmd="-t\n--xml\n", status="255\n", stderr=BAD,
-      before=BASE, after=BASE)
-    c("options2-10-filter-two-texts", "", cmd="-t\na\nb\n", status="255\n", stderr=BAD,
-      before=BASE, after=BASE)
+      env="XDG_DATA_HOME=@DIR@/dane\n",
+      stderr="\nBaza jest niedostępna!\n" + NOENT + "kep99: KEP nie jest ustawiona, a bazy nie ma ani w BAZA/, "
+             "ani w @DIR@/dane/kep99/ (zakłada ją tam kep99-lexicon)\n")
+    for n, args, why in ((9, "-t\n--xml\n", "nieznana opcja: --xml"), (10, "-t\na\nb\n", "drugi tekst: b"),
+                         (11, "-t\n-spq\n", "nieznana opcja: -q"), (12, "-t\n-j\n", "brak wartości opcji: -j"),
+                         (13, "-t\n--json=yes\n", "opcja bez wartości: --json=yes")):
+        c("options2-%d-filter-options-not-understood" % n, "", cmd=args, status="255\n", stderr=BAD + refused(why),
+          before=BASE, after=BASE)
+    # The run of options2-4 with its options the getopt way.
+    c("options2-14-filter-options-the-getopt-way", latin2, cmd="-t\n--encoding=latin2\n-spj2\n--\n-\n",
+      stdin=text, before=BASE, after=BASE)
+    # The base in the data directory: $XDG_DATA_HOME/kep99/, else
+    # ~/.local/share/kep99/ (an XDG_DATA_HOME that is no absolute path does
+    # not count); BAZA/ here comes first.
+    kota = u8("kota\tkot\tD.lp\tm1\t\t+\n\n")
+    for n, env, where in ((15, "XDG_DATA_HOME=@DIR@/dane\n", "dane/kep99/"),
+                          (16, "XDG_DATA_HOME=dane\nHOME=@DIR@/dom\n", "dom/.local/share/kep99/")):
+        files = {k.replace("BAZA/", where): v for k, v in BASE.items()}
+        c("options2-%d-filter-base-in-the-data-directory" % n, kota, cmd="-t\n", env=env, stdin=u8("kota\n"),
+          before=files, after=files)
+    files = dict(BASE, **{"dane/kep99/baza.kep": "", "dane/kep99/baza.hsh": ""})
+    c("options2-17-filter-base-here-before-the-data-directory", kota, cmd="-t\n", env="XDG_DATA_HOME=@DIR@/dane\n",
+      stdin=u8("kota\n"), before=files, after=files)
+    # A data directory whose path does not fit the base's paths.
+    far = "/" + "d" * 81
+    c("options2-19-filter-data-directory-too-long", "", cmd="-t\n", env="XDG_DATA_HOME=%s\n" % far, status="255\n",
+      stdin=u8("kota\n"), stderr="\nZa długa ścieżka katalogu bazy %s/kep99/ (najwyżej 88 znaków) !\n" % far)
+    # KEP naming the base directory without its "/": the fix is named.
+    c("options2-18-filter-kep-without-its-slash", "", cmd="-t\n", env="KEP=@DIR@/BAZA\n", status="255\n",
+      stdin=u8("kota\n"), before=BASE, after=BASE,
+      stderr="\nBaza jest niedostępna!\n" + NOENT +
+             'kep99: KEP=@DIR@/BAZA nie kończy się na "/": czy chodziło o KEP=@DIR@/BAZA/ ?\n')
+
+
+# A base of whole-form records with the lexicon's tags through its legend:
+# past and conditional forms, nouns that "em" and "m" could be cut off, a
+# superlative of its own and one the rule gives, and a word with more
+# interpretations than the analyser holds.
+READINGS = [("zrobił", "verb p.lp", "zrobić"), ("zrobiłbym", "verb w.lp", "zrobić"),
+            ("dom", "subst s.n", "dom"), ("domem", "subst s.i", "dom"), ("do", "prep prep:gen", "do"),
+            ("kot", "subst s.n", "kot"), ("kotem", "subst s.i", "kot"), ("ty", "ppron12 t.n", "ty"),
+            ("tym", "adj a.i", "ten"), ("lepszy", "adj c.n", "dobry"), ("najlepszy", "adj u.n", "dobry"),
+            ("szybszy", "adj c.n", "szybki")] + [("wideo", "subst g%02d" % i, "wideo") for i in range(1, 34)]
+LEGEND = ("g\tp.lp\tverb:praet:sg:m1.m2.m3:ter:perf\n"
+          "g\tw.lp\tverb:pot:sg:m1.m2.m3:pri:perf\n"
+          "g\ts.n\tsubst:sg:nom:m3\n"
+          "g\ts.i\tsubst:sg:inst:m3\n"
+          "g\tt.n\tppron12:sg:nom:m1.m2.m3.f.n1.n2:sec\n"
+          "g\ta.i\tadj:sg:inst:m1.m2.m3.n1.n2:pos\n"
+          "g\tc.n\tadj:sg:nom.voc:m1.m2.m3:com\n"
+          "g\tu.n\tadj:sg:nom.voc:m1.m2.m3:sup\n")
+
+
+def readings_base():
+    recs, slots, keys = b"", {}, []
+    for form, desc, lemma in READINGS:
+        key = "(" + form
+        if keys and keys[-1][0] == key:
+            keys[-1][1].append((desc, lemma))
+        else:
+            keys.append((key, [(desc, lemma)]))
+    n = 0
+    for key, run in keys:
+        assert hashkey(key) not in slots, key  # one key a slot: no chains to link
+        slots[hashkey(key)] = n
+        for i, (desc, lemma) in enumerate(run):
+            recs += record(1 if i == 0 else 0, 1, 0, 1 if i + 1 < len(run) else 0, key, desc, "(" + lemma)
+            n += 1
+    src = "".join(";(%s;%s;(%s;/\n" % r for r in READINGS)
+    pairs = sorted({(lemma, desc.split()[0]) for _, desc, lemma in READINGS})
+    return {"BAZA/baza.x": src, "BAZA/baza.kep": recs, "BAZA/baza.hsh": hashtext(slots),
+            "BAZA/slow98.kep": dictionary(pairs), "BAZA/legenda.txt": LEGEND}
+
+
+def readings(c):
+    files = readings_base()
+    wideo = ["wideo\twideo\tg%02d\tsubst\t\t+\n" % i for i in range(1, 34)]
+    # Every interpretation in the filter, 30 in the batch run; a superlative
+    # with the dictionary's reading of the whole word, or with the rule's
+    # degree made "sup" where the whole word has none.
+    text = "wideo najlepszy najszybszy\n"
+    c("options3-1-filter-every-reading-and-the-superlative",
+      u8("".join(wideo) +
+         "najlepszy\tdobry\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n"
+         "najszybszy\tszybki\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n\n"),
+      cmd="-t\n", stdin=u8(text), before=files, after=files)
+    block = lambda entries: "{" + "%\n".join("{(%s) < %s(%s::)+ }" % e for e in entries) + " }%\n"
+    c("options3-2-batch-keeps-thirty-and-both-degrees",
+      "Liczba hasel = 9\n" + counts(3, 0, 0), cmd="-b\n",
+      before=dict(files, **{"dane.kep": text}),
+      after=dict(files, **{"dane.kep": text,
+                           "wyniki.kep": "wideo %\n" + block([("g%02d" % i, "wideo", "subst") for i in range(1, 31)]) +
+                           "najlepszy %\n" + block([("c.n", "dobry", "adj"), ("u.n", "dobry", "adj")]) +
+                           "najszybszy\n%\n" + block([("c.n", "szybki", "adj")]),
+                           "brak$$$.kep": ""}))
+
+    # Clitics: tokens of their own after the word, as written, only where
+    # what is left is a past form; never for "domem", "kotem", "tym".
+    text = "Zrobiłbym domem kotem tym\nZROBIŁEM\n"
+    c("options3-3-filter-clitics",
+      u8("Zrobiłbym\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*by*m\t+\n"
+         "Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
+         "by\tby\tqub\t\t^*by*m\t+\n"
+         "m\tbyć\taglt:sg:pri:imperf:nwok\t\t^*by*m\t+\n"
+         "domem\tdom\tsubst:sg:inst:m3\tsubst\t\t+\n"
+         "kotem\tkot\tsubst:sg:inst:m3\tsubst\t\t+\n"
+         "tym\tten\tadj:sg:inst:m1.m2.m3.n1.n2:pos\tadj\t\t+\n\n"
+         "ZROBIŁEM\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*em\t+\n"
+         "EM\tbyć\taglt:sg:pri:imperf:wok\t\t^*em\t+\n\n"),
+      cmd="-t\n-s\n", stdin=u8(text), before=files, after=files)
+    c("options3-4-filter-clitics-json",
+      u8('{"word":"Zrobiłbym","interpretations":['
+         '{"lemma":"zrobić","tag":"verb:praet:sg:m1.m2.m3:ter:perf","code":"verb","split":"*by*m","mark":"+"},'
+         '{"lemma":"zrobić","tag":"verb:pot:sg:m1.m2.m3:pri:perf","code":"verb","split":"","mark":"+"}]}\n'
+         '{"word":"by","clitic":"*by*m","interpretations":[{"lemma":"by","tag":"qub","code":"","split":"","mark":"+"}]}\n'
+         '{"word":"m","clitic":"*by*m","interpretations":'
+         '[{"lemma":"być","tag":"aglt:sg:pri:imperf:nwok","code":"","split":"","mark":"+"}]}\n'
+         '{"word":"tym","interpretations":'
+         '[{"lemma":"ten","tag":"adj:sg:inst:m1.m2.m3.n1.n2:pos","code":"adj","split":"","mark":"+"}]}\n'),
+      cmd="-t\n-s\n--json\n", stdin=u8("Zrobiłbym tym\n"), before=files, after=files)
+    # Without -s nothing is cut.
+    c("options3-5-filter-without-special-endings",
+      u8("Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
+         "ZROBIŁEM\t\tign\t\t\t\n\n"),
+      cmd="-t\n", stdin=u8("Zrobiłbym ZROBIŁEM\n"), before=files, after=files)
 
 
 def main():
     c = writer("options")
     batch(c)
     filter_(c)
+    readings(c)
 
 
 main()

@@ -42,6 +42,20 @@ TEST(OptionsTest, ReadsTheOptionsOfEachMode) {
       {{"-t", "-j", "256"}, 0, 0, 256, true, false, nullptr},
       {{"-b", "-s", "-j", "2", "a.txt"}, 1, 0, 2, true, false, "a.txt"},
       {{"-b", "a.txt", "-p"}, 0, 1, 1, true, false, "a.txt"},
+      // A value in the option's word or the next; bundled letters.
+      {{"-t", "-j4"}, 0, 0, 4, true, false, nullptr},
+      {{"-t", "--jobs=4"}, 0, 0, 4, true, false, nullptr},
+      {{"-t", "--jobs", "4"}, 0, 0, 4, true, false, nullptr},
+      {{"-t", "-sp"}, 1, 1, 1, true, false, nullptr},
+      {{"-t", "-spj16", "x"}, 1, 1, 16, true, false, "x"},
+      {{"-t", "-pj", "3"}, 0, 1, 3, true, false, nullptr},
+      {{"-t", "-elatin2", "--encoding=utf-8"}, 0, 0, 1, true, false, nullptr},
+      {{"-t", "--encoding", "iso-8859-2", "--special-endings", "--proposals"}, 1, 1, 1, false, false, nullptr},
+      {{"-b", "--special-endings", "--jobs=2", "--", "-p"}, 1, 0, 2, true, false, "-p"},
+      // After "--" every word is the text; "-" is still standard input.
+      {{"-t", "--", "-"}, 0, 0, 1, true, false, "-"},
+      {{"-t", "-s", "--", "--json"}, 1, 0, 1, true, false, "--json"},
+      {{"-t", "--", "--"}, 0, 0, 1, true, false, "--"},
   };
   for (const auto& c : cases) {
     Argv a(c.words);
@@ -56,27 +70,44 @@ TEST(OptionsTest, ReadsTheOptionsOfEachMode) {
     EXPECT_EQ(o.json, c.json);
     EXPECT_EQ(o.plik == nullptr ? "" : std::string(o.plik), c.plik == nullptr ? "" : c.plik);
   }
-  // Not options of the mode, or not whole.
-  const std::vector<std::vector<std::string>> refused = {
-      {"-t", "a", "b"},
-      {"-t", "-j"},
-      {"-t", "-j", "0"},
-      {"-t", "-j", "257"},
-      {"-t", "-j", "4x"},
-      {"-t", "-j", "-4"},
-      {"-t", "-e"},
-      {"-t", "-e", "koi8-r"},
-      {"-t", "--xml"},
-      {"-t", "-sp"},
-      {"-b", "--json"},
-      {"-b", "-e", "utf-8"},
-      {"-b", "-"},
-      {"-b", "a", "b", "-s"},
+  // Not options of the mode, or not whole: why, and the words as written.
+  const struct {
+    std::vector<std::string> words;
+    std::string powod, slowo;
+  } refused[] = {
+      {{"-t", "a", "b"}, "drugi tekst", "b"},
+      {{"-t", "-", "-"}, "drugi tekst", "-"},
+      {{"-t", "-j"}, "brak wartości opcji", "-j"},
+      {{"-t", "--jobs"}, "brak wartości opcji", "--jobs"},
+      {{"-t", "-sj"}, "brak wartości opcji", "-j"},
+      {{"-t", "-j", "0"}, "błędna wartość opcji", "-j 0"},
+      {{"-t", "-j", "257"}, "błędna wartość opcji", "-j 257"},
+      {{"-t", "-j4x"}, "błędna wartość opcji", "-j4x"},
+      {{"-t", "-j", "-4"}, "błędna wartość opcji", "-j -4"},
+      {{"-t", "--jobs="}, "błędna wartość opcji", "--jobs="},
+      {{"-t", "--jobs", "0"}, "błędna wartość opcji", "--jobs 0"},
+      {{"-t", "-e"}, "brak wartości opcji", "-e"},
+      {{"-t", "-e", "koi8-r"}, "błędna wartość opcji", "-e koi8-r"},
+      {{"-t", "--encoding=koi8-r"}, "błędna wartość opcji", "--encoding=koi8-r"},
+      {{"-t", "--xml"}, "nieznana opcja", "--xml"},
+      {{"-t", "--jso"}, "nieznana opcja", "--jso"},  // long names are written whole
+      {{"-t", "--json=1"}, "opcja bez wartości", "--json=1"},
+      {{"-t", "-spq"}, "nieznana opcja", "-q"},
+      {{"-t", "-j4", "-x"}, "nieznana opcja", "-x"},
+      {{"-b", "--json"}, "opcja tylko z -t", "--json"},
+      {{"-b", "-e", "utf-8"}, "opcja tylko z -t", "-e"},
+      {{"-b", "-se"}, "opcja tylko z -t", "-e"},
+      {{"-b", "-s", "-"}, "-b nie czyta standardowego wejścia", "-"},
+      {{"-b", "a", "b", "-s"}, "drugi tekst", "b"},
   };
-  for (const auto& words : refused) {
-    Argv a(words);
+  for (const auto& c : refused) {
+    Argv a(c.words);
+    SCOPED_TRACE(testing::PrintToString(c.words));
     Opcje o;
-    EXPECT_EQ(czytajopcje(a.argc(), a.argv(), o), 0) << testing::PrintToString(words);
+    Odmowa od;
+    EXPECT_EQ(czytajopcje(a.argc(), a.argv(), o, &od), 0);
+    EXPECT_EQ(od.powod, c.powod);
+    EXPECT_EQ(od.slowo, c.slowo);
   }
 }
 
@@ -94,6 +125,12 @@ TEST(OptionsTest, BatchLineSetsTheRun) {
       {{"-b", "raz", "dwa"}, 0, 0, 0, 1, 1, nullptr, ""},  // interactive
       {{"-b", "-s"}, 0, 1, 1, 1, 1, nullptr, ""},
       {{"-b", "-p", "t.kep", "-j", "3"}, 0, 1, 0, 0, 3, "t.kep", ""},
+      {{"-b", "-sample.txt"}, 0, 1, 0, 1, 1, "-sample.txt", ""},  // not options as a whole: a name
+      {{"-b", "--"}, 0, 1, 0, 1, 1, nullptr, ""},
+      {{"-b", "-sp"}, 0, 1, 1, 0, 1, nullptr, ""},
+      {{"-b", "--jobs=3", "x", "-x"}, -1, 0, 0, 1, 1, nullptr, "\n Nie rozumiem parametr\xf3w !"},
+      {{"-b", "-x", "--", "-s"}, -1, 0, 0, 1, 1, nullptr, "\n Nie rozumiem parametr\xf3w !"},
+      {{"-b", "-j4", "--", "-x"}, 0, 1, 0, 1, 4, "-x", ""},
       {{"-b", "-j", "0"}, -1, 0, 0, 1, 1, nullptr, "\n Nie rozumiem parametr\xf3w !"},
       {{"-b", "-s", "raz", "dwa"}, -1, 0, 0, 1, 1, nullptr, "\n Nie rozumiem parametr\xf3w !"},
   };
