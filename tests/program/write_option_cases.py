@@ -193,7 +193,7 @@ def filter_(c):
     # The base in the data directory: $XDG_DATA_HOME/kep99/, else
     # ~/.local/share/kep99/ (an XDG_DATA_HOME that is no absolute path does
     # not count); BAZA/ here comes first.
-    kota = u8("kota\tkot\tD.lp\tm1\t\t+\n\n")
+    kota = u8("kota\tkot\tD.lp\tm1\t\t+\t1\t0\t4\n\n")
     for n, env, where in ((15, "XDG_DATA_HOME=@DIR@/dane\n", "dane/kep99/"),
                           (16, "XDG_DATA_HOME=dane\nHOME=@DIR@/dom\n", "dom/.local/share/kep99/")):
         files = {k.replace("BAZA/", where): v for k, v in BASE.items()}
@@ -255,15 +255,15 @@ def readings_base():
 
 def readings(c):
     files = readings_base()
-    wideo = ["wideo\twideo\tg%02d\tsubst\t\t+\n" % i for i in range(1, 34)]
+    wideo = ["wideo\twideo\tg%02d\tsubst\t\t+\t1\t0\t5\n" % i for i in range(1, 34)]
     # Every interpretation in the filter, 30 in the batch run; a superlative
     # with the dictionary's reading of the whole word, or with the rule's
     # degree made "sup" where the whole word has none.
     text = "wideo najlepszy najszybszy\n"
     c("options3-1-filter-every-reading-and-the-superlative",
       u8("".join(wideo) +
-         "najlepszy\tdobry\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n"
-         "najszybszy\tszybki\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n\n"),
+         "najlepszy\tdobry\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\t1\t6\t15\n"
+         "najszybszy\tszybki\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\t1\t16\t26\n\n"),
       cmd="-t\n", stdin=u8(text), before=files, after=files)
     block = lambda entries: "{" + "%\n".join("{(%s) < %s(%s::)+ }" % e for e in entries) + " }%\n"
     c("options3-2-batch-keeps-thirty-and-both-degrees",
@@ -279,30 +279,33 @@ def readings(c):
     # what is left is a past form; never for "domem", "kotem", "tym".
     text = "Zrobiłbym domem kotem tym\nZROBIŁEM\n"
     c("options3-3-filter-clitics",
-      u8("Zrobiłbym\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*by*m\t+\n"
-         "Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
-         "by\tby\tqub\t\t^*by*m\t+\n"
-         "m\tbyć\taglt:sg:pri:imperf:nwok\t\t^*by*m\t+\n"
-         "domem\tdom\tsubst:sg:inst:m3\tsubst\t\t+\n"
-         "kotem\tkot\tsubst:sg:inst:m3\tsubst\t\t+\n"
-         "tym\tten\tadj:sg:inst:m1.m2.m3.n1.n2:pos\tadj\t\t+\n\n"
-         "ZROBIŁEM\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*em\t+\n"
-         "EM\tbyć\taglt:sg:pri:imperf:wok\t\t^*em\t+\n\n"),
+      u8("Zrobiłbym\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*by*m\t+\t1\t0\t9\n"
+         "Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\t1\t0\t9\n"
+         "by\tby\tqub\t\t^*by*m\t+\t1\t6\t8\n"
+         "m\tbyć\taglt:sg:pri:imperf:nwok\t\t^*by*m\t+\t1\t8\t9\n"
+         "domem\tdom\tsubst:sg:inst:m3\tsubst\t\t+\t1\t10\t15\n"
+         "kotem\tkot\tsubst:sg:inst:m3\tsubst\t\t+\t1\t16\t21\n"
+         "tym\tten\tadj:sg:inst:m1.m2.m3.n1.n2:pos\tadj\t\t+\t1\t22\t25\n\n"
+         "ZROBIŁEM\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*em\t+\t2\t0\t8\n"
+         "EM\tbyć\taglt:sg:pri:imperf:wok\t\t^*em\t+\t2\t6\t8\n\n"),
       cmd="-t\n-s\n", stdin=u8(text), before=files, after=files)
     c("options3-4-filter-clitics-json",
       u8('{"word":"Zrobiłbym","interpretations":['
          '{"lemma":"zrobić","tag":"verb:praet:sg:m1.m2.m3:ter:perf","code":"verb","split":"*by*m","mark":"+"},'
-         '{"lemma":"zrobić","tag":"verb:pot:sg:m1.m2.m3:pri:perf","code":"verb","split":"","mark":"+"}]}\n'
-         '{"word":"by","clitic":"*by*m","interpretations":[{"lemma":"by","tag":"qub","code":"","split":"","mark":"+"}]}\n'
+         '{"lemma":"zrobić","tag":"verb:pot:sg:m1.m2.m3:pri:perf","code":"verb","split":"","mark":"+"}],'
+         '"line":1,"start":0,"end":9}\n'
+         '{"word":"by","clitic":"*by*m","interpretations":[{"lemma":"by","tag":"qub","code":"","split":"","mark":"+"}],'
+         '"line":1,"start":6,"end":8}\n'
          '{"word":"m","clitic":"*by*m","interpretations":'
-         '[{"lemma":"być","tag":"aglt:sg:pri:imperf:nwok","code":"","split":"","mark":"+"}]}\n'
+         '[{"lemma":"być","tag":"aglt:sg:pri:imperf:nwok","code":"","split":"","mark":"+"}],"line":1,"start":8,"end":9}\n'
          '{"word":"tym","interpretations":'
-         '[{"lemma":"ten","tag":"adj:sg:inst:m1.m2.m3.n1.n2:pos","code":"adj","split":"","mark":"+"}]}\n'),
+         '[{"lemma":"ten","tag":"adj:sg:inst:m1.m2.m3.n1.n2:pos","code":"adj","split":"","mark":"+"}],'
+         '"line":1,"start":10,"end":13}\n'),
       cmd="-t\n-s\n--json\n", stdin=u8("Zrobiłbym tym\n"), before=files, after=files)
     # Without -s nothing is cut.
     c("options3-5-filter-without-special-endings",
-      u8("Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
-         "ZROBIŁEM\t\tign\t\t\t\n\n"),
+      u8("Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\t1\t0\t9\n"
+         "ZROBIŁEM\tZROBIŁEM\tign\t\t\t\t1\t10\t18\n\n"),
       cmd="-t\n", stdin=u8("Zrobiłbym ZROBIŁEM\n"), before=files, after=files)
 
 

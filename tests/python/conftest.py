@@ -38,12 +38,19 @@ def lines_of(text):
 
 def assert_places(tokens, text):
     """Every token is the characters [start, end) of its line, and every
-    other character of the text is a blank."""
+    other character of the text is a blank. A clitic token (special endings
+    on) stands inside the word before it, which holds its characters."""
     lines = lines_of(text)
     covered = [[False] * len(line) for line in lines]
+    word = None
     for t in tokens:
         line = lines[t["line"] - 1]
         assert line[t["start"]:t["end"]] == t["word"], t
+        if t.get("clitic"):
+            assert word is not None and word["line"] == t["line"], t
+            assert word["start"] <= t["start"] < t["end"] <= word["end"], (word, t)
+            continue
+        word = t
         row = covered[t["line"] - 1]
         assert not any(row[t["start"]:t["end"]]), t
         row[t["start"]:t["end"]] = [True] * (t["end"] - t["start"])
