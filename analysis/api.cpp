@@ -81,6 +81,30 @@ void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>&
   }
 }
 
+// The readings of a word looked up, from the memo or analysed.
+void odczyty(const Engine::Impl& e, kep::Analiza& a, const char* slowo, const Options& o, std::string& klucz,
+             std::string& wartosc, std::vector<Reading>& out) {
+  // The key: the options, then the word as the analysis takes it.
+  klucz.assign(1, static_cast<char>('0' + (o.special_endings ? 1 : 0) + (o.proposals ? 2 : 0)));
+  klucz += slowo;
+  if (e.memo.znajdz(klucz, wartosc)) {
+    dekoduj(wartosc, out);
+    return;
+  }
+  kep::analizujslowo(a, slowo);
+  if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
+  odczytaj(*e.silnik, a, out);
+  koduj(out, wartosc);
+  e.memo.zapisz(klucz, wartosc);
+}
+
+// The characters of UTF-8 bytes: each sequence counted once.
+std::size_t znakow(std::string_view t) {
+  std::size_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 // The clitic tokens after the word token t (special endings on): what the
 // splits of its readings cut off, each piece with its one reading. t and
 // the splits that o sees stay in place while they are made.
@@ -97,59 +121,77 @@ void klityki(const Token& t, kep::Odciecia& o, std::vector<Token>& out) {
     c.clitic = std::string(k.split);
     c.readings.push_back(Reading{kep::doutf8(k.k->haslo), k.k->tag, "", "", '+'});
     c.line = t.line;
-    c.begin = t.begin + od;
-    c.end = t.begin + do_;
+    c.begin = t.begin + znakow(std::string_view(t.word).substr(0, od));
+    c.end = c.begin + znakow(std::string_view(t.word).substr(od, do_ - od));
     out.push_back(std::move(c));
   }
 }
 
-// The words of text, each line on its own, with their readings; at most
+// The tokens of text, each line on its own, with their readings; at most
 // `naj` of them.
 std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Options& o, std::size_t naj) {
-  const kep::Silnik& s = *e.silnik;
   std::vector<Token> out;
-  kep::Analiza a = s.analiza(o.special_endings, o.proposals);
+  kep::Analiza a = e.silnik->analiza(o.special_endings, o.proposals);
   kep::CzytnikWierszy czytnik;
   std::vector<kep::SlowoTekstu> slowa;
   kep::Odciecia odciecia;
   std::vector<Token> klityczne;
   std::string bledy, klucz, wartosc;
-  std::size_t poczatek = 0;
+  std::vector<Reading> zlozenie;  // the readings of the compound last looked up
+  std::size_t poczatek = 0, kolumna = 0;
   long numer = 1;
   while (poczatek < text.size() && out.size() < naj) {
     const std::string_view reszta = text.substr(poczatek);
     const std::size_t dl = kep::dlugoscwiersza(reszta, true, true);
-    czytnik.czytaj(reszta.substr(0, dl), numer, true, slowa, bledy);
+    const std::size_t znaki = czytnik.czytaj(reszta.substr(0, dl), numer, true, o.markup, kolumna, slowa, bledy);
     bledy.clear();
-    for (const kep::SlowoTekstu& w : slowa) {
-      if (out.size() >= naj) break;
-      Token t;
-      t.word = w.jak;
-      t.line = static_cast<std::size_t>(numer);
-      t.begin = poczatek + w.od;
-      t.end = poczatek + w.do_;
-      if (kep::pomijany(w.notatka)) {
-        t.skip = w.notatka[0];
-      } else {
-        // The key: the options, then the word as the analysis takes it.
-        klucz.assign(1, static_cast<char>('0' + (o.special_endings ? 1 : 0) + (o.proposals ? 2 : 0)));
-        klucz += w.slowo;
-        if (e.memo.znajdz(klucz, wartosc)) {
-          dekoduj(wartosc, t.readings);
-        } else {
-          kep::analizujslowo(a, w.slowo);
-          if (o.special_endings) kep::odsiejklityki(s, a);
-          odczytaj(s, a, t.readings);
-          koduj(t.readings, wartosc);
-          e.memo.zapisz(klucz, wartosc);
-        }
-      }
-      if (o.special_endings) klityki(t, odciecia, klityczne);
-      out.push_back(std::move(t));
-      if (o.special_endings)
-        for (Token& c : klityczne) out.push_back(std::move(c));
+    kep::kolejno(
+        slowa,
+        [&](const kep::SlowoTekstu& w) {
+          if (kep::pomijany(w.notatka)) return true;
+          odczyty(e, a, w.slowo, o, klucz, wartosc, zlozenie);
+          return !zlozenie.empty();
+        },
+        [&](const kep::SlowoTekstu& w) {
+          if (out.size() >= naj) return;
+          Token& t = out.emplace_back();
+          t.word = w.jak;
+          t.line = static_cast<std::size_t>(numer);
+          t.begin = w.zod;
+          t.end = w.zdo;
+          if (kep::pomijany(w.notatka)) {
+            t.skip = w.notatka[0];
+            return;
+          }
+          if (w.rodzaj == kep::Rodzaj::slowo) {
+            if (w.czesci > 0)
+              t.readings = std::move(zlozenie);
+            else
+              odczyty(e, a, w.slowo, o, klucz, wartosc, t.readings);
+            if (t.readings.empty()) {
+              // not known: below
+            } else {
+              // Its clitic tokens, made before they join the tokens, whose
+              // growth moves t (not read after that).
+              if (o.special_endings) {
+                klityki(t, odciecia, klityczne);
+                for (Token& c : klityczne)
+                  if (out.size() < naj) out.push_back(std::move(c));
+              }
+              return;
+            }
+          }
+          // A sign, a number, or a word the lexicon does not know: itself
+          // its lemma.
+          const char* tag = w.rodzaj == kep::Rodzaj::znak ? "interp" : w.rodzaj == kep::Rodzaj::liczba ? "dig" : "ign";
+          t.readings.push_back(Reading{w.jak, tag, "", "", 0});
+        });
+    if (reszta[dl - 1] == '\n') {
+      ++numer;
+      kolumna = 0;
+    } else {
+      kolumna += znaki;
     }
-    if (reszta[dl - 1] == '\n') ++numer;
     poczatek += dl;
   }
   return out;

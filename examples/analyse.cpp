@@ -1,11 +1,12 @@
-// Reads a UTF-8 text on standard input and writes one JSON object per word
+// Reads a UTF-8 text on standard input and writes one JSON object per token
 // (JSON Lines), as "kep99 -t --json" does, through the kep99 library.
 //
-//   analyse [BASE_DIR] [-s] [-p] < text.txt
+//   analyse [BASE_DIR] [-s] [-p] [--markup] < text.txt
 //
 // The base directory is the first argument, else $KEP, else "BAZA/"; -s
 // cuts clitics and personal endings off first, -p adds the readings that
-// the dictionary does not confirm.
+// the dictionary does not confirm, --markup reads '%' comments and "[...]"
+// notes.
 //
 // Build it against an installed kep99 with CMake (examples/CMakeLists.txt,
 // find_package(kep99)) or with pkg-config:
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
       options.special_endings = true;
     else if (std::strcmp(argv[i], "-p") == 0)
       options.proposals = true;
+    else if (std::strcmp(argv[i], "--markup") == 0)
+      options.markup = true;
     else
       dir = argv[i];
   }
@@ -70,8 +73,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::string line, out;
   // Line by line, so that a text that arrives through a pipe is answered as
-  // it comes; each line is analysed on its own either way.
-  while (std::getline(std::cin, line)) {
+  // it comes; each line is analysed on its own either way, so the line
+  // numbers are counted here.
+  for (std::size_t number = 1; std::getline(std::cin, line); ++number) {
     if (!std::cin.eof()) line += '\n';
     out.clear();
     for (const kep99::Token& t : engine->analyse(line, options)) {
@@ -97,10 +101,11 @@ int main(int argc, char** argv) {
         out += ",\"split\":";
         json(out, r.split);
         out += ",\"mark\":";
-        json(out, std::string(1, r.mark));
+        json(out, r.mark != 0 ? std::string(1, r.mark) : std::string());
         out += '}';
       }
-      out += "]}\n";
+      out += "],\"line\":" + std::to_string(number) + ",\"start\":" + std::to_string(t.begin) +
+             ",\"end\":" + std::to_string(t.end) + "}\n";
     }
     std::cout << out << std::flush;
   }

@@ -11,24 +11,28 @@
 //            Latin-2 letters, a NUL and nothing at all
 //   bit 5    4 threads, else 2, for the runs of the pieces (below) and
 //            the repeated text's second run
+//   bit 6    --markup
 //   bits 6-7 both set: the text repeated, each time with a line end, past
 //            several jobs of the threads
 //
 // the rest is the text. After each input:
 //   - every output line is what its format promises: JSON that a strict
 //     reader takes (in ISO-8859-2 plain ASCII, in UTF-8 valid UTF-8), with
-//     the keys of a token and of a reading in their order; or TSV of six
+//     the keys of a token and of a reading in their order; or TSV of nine
 //     columns whose escapes read back to one byte each, with no control
 //     byte left;
 //   - the other format gives the same rows, field for field;
-//   - every word stands, as written, in its line of the text (in UTF-8 with
-//     each malformed sequence as U+FFFD), the words of a line in order;
+//   - every token is, as written, the characters [start, end) of its line
+//     (in UTF-8 code points, each malformed sequence one and written
+//     U+FFFD), the tokens in the order of the text and none over another;
+//     a sign is one character, a number digits; without markup every
+//     character that is in no token is a blank;
 //   - the reports on standard error are exactly those that an independent
 //     reading of each UTF-8 line gives, with its line number;
 //   - the repeated text on several threads gives the bytes of its run on
 //     one (a short text is one job: its pieces run on several threads);
 //   - the text's output is its lines' outputs (or of pieces of its lines)
-//     one after the other, and so are the reports, their line numbers
+//     one after the other, and so are the reports, the line numbers of both
 //     counted on from each piece's first line.
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,7 +61,7 @@ constexpr std::size_t kPowtorzony = 72 * 1024;  // the repeated text reaches thi
 constexpr std::size_t kKawalki = 3;
 
 struct Ustawienia {
-  bool utf8, json, propozycje, sspec, legenda, powtorz;
+  bool utf8, json, propozycje, sspec, legenda, znaczniki, powtorz;
   int watki;
 };
 
@@ -73,6 +77,7 @@ Przebieg filtruj(const std::string& tekst, const Ustawienia& u, bool json, int w
   if (json) a.push_back("--json");
   if (u.propozycje) a.push_back("-p");
   if (u.sspec) a.push_back("-s");
+  if (u.znaczniki) a.push_back("--markup");
   a.push_back(plik);
   std::vector<char*> argv;
   for (std::string& s : a) argv.push_back(s.data());
@@ -249,7 +254,9 @@ class CzytnikJson {
     } else if (s_.substr(i_, 5) == "false") {
       i_ += 5;
     } else {
+      const std::size_t od = i_;
       liczba();
+      j.napis.assign(s_.substr(od, i_ - od));
     }
     return j;
   }
@@ -339,15 +346,47 @@ class CzytnikJson {
 
 // ---- The output read back ------------------------------------------------
 
-// One output line of a reading (the six TSV columns), every field as its
+// One output line of a reading (the nine TSV columns), every field as its
 // bytes in UTF-8.
 using Wiersz = std::vector<std::string>;
 
-struct Tokeny {
-  std::vector<std::string> slowa;  // the words, in UTF-8
-  std::vector<Wiersz> wiersze;     // their rows, as TSV writes them
-  std::size_t puste = 0;           // TSV: the empty lines
+// A token: as written (UTF-8), its line and characters, its first tag.
+struct Token {
+  std::string slowo;
+  long wiersz;
+  std::size_t od, doo;
+  std::string tag;
 };
+
+struct Tokeny {
+  std::vector<Token> tokeny;
+  std::vector<Wiersz> wiersze;  // their rows, as TSV writes them
+  std::size_t puste = 0;        // TSV: the empty lines
+};
+
+// A place's number: digits only, within reason.
+std::size_t liczba(const std::string& s) {
+  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos)
+    blad("a place that is no number: " + s);
+  return std::stoul(s);
+}
+
+// The token of the rows w (the first of them) of a line; a new one unless
+// it has the place of the one before.
+void dodaj(Tokeny& t, const Wiersz& w) {
+  const Token k{w[0], static_cast<long>(liczba(w[6])), liczba(w[7]), liczba(w[8]), w[2]};
+  if (k.wiersz < 1 || k.od >= k.doo) blad("a token at an empty place: " + w[0]);
+  if (!t.tokeny.empty()) {
+    const Token& p = t.tokeny.back();
+    if (p.wiersz == k.wiersz && p.od == k.od && p.doo == k.doo) return;
+    if (p.wiersz > k.wiersz || (p.wiersz == k.wiersz && p.doo > k.od)) blad("a token before or over the one before it: " + w[0]);
+  }
+  t.tokeny.push_back(k);
+}
+
+// A reading of a token the lexicon does not read: itself its lemma, no
+// code, split or mark.
+bool bezleksykonu(const Wiersz& w) { return w[2] == "interp" || w[2] == "dig" || w[2] == "ign"; }
 
 std::vector<std::string_view> linie(std::string_view s) {
   std::vector<std::string_view> v;
@@ -365,6 +404,24 @@ std::string pole(const Json& j, const char* klucz, std::size_t i) {
   return j.elementy[i].napis;
 }
 
+// Checks a row of a reading (not of a skipped word).
+void odczyt(const Wiersz& w, const Ustawienia& u) {
+  if (bezleksykonu(w)) {
+    if (w[1] != w[0] || !w[3].empty() || !w[4].empty() || !w[5].empty())
+      blad("a reading of " + w[2] + " that is not its token alone: " + w[0]);
+    return;
+  }
+  if (w[5] != "+" && w[5] != "-") blad("a reading without its mark");
+  if (w[5] == "-" && !u.propozycje) blad("a proposal without -p");
+}
+
+// A number of a JSON object, under its key in place.
+std::string numer(const Json& j, const char* klucz, std::size_t i) {
+  if (j.klucze.size() <= i || j.klucze[i] != klucz || j.elementy[i].rodzaj != Json::Inny)
+    blad(std::string("a JSON object without its number \"") + klucz + "\" in place");
+  return j.elementy[i].napis;
+}
+
 Tokeny zjson(const std::string& out, const Ustawienia& u) {
   Tokeny t;
   for (std::string_view l : linie(out)) {
@@ -372,27 +429,30 @@ Tokeny zjson(const std::string& out, const Ustawienia& u) {
     if (j.rodzaj != Json::Obiekt) blad("a JSON line that is no object");
     const std::string slowo = pole(j, "word", 0);
     if (slowo.empty()) blad("a token without its word");
-    t.slowa.push_back(slowo);
     std::size_t k = 1;
     std::string skip;
     if (j.klucze.size() > 1 && j.klucze[1] == "skip") {
       skip = pole(j, "skip", k++);
       if (skip.size() != 1 || std::strchr("/=+$", skip[0]) == nullptr) blad("a skip that is no note's mark: " + skip);
+      if (!u.znaczniki) blad("a skipped word without --markup");
     }
-    if (j.klucze.size() != k + 1 || j.klucze[k] != "interpretations" || j.elementy[k].rodzaj != Json::Tablica)
-      blad("a token without its interpretations last");
+    if (j.klucze.size() != k + 4 || j.klucze[k] != "interpretations" || j.elementy[k].rodzaj != Json::Tablica)
+      blad("a token without its interpretations and then its place");
+    const std::vector<std::string> gdzie = {numer(j, "line", k + 1), numer(j, "start", k + 2), numer(j, "end", k + 3)};
     const std::vector<Json>& in = j.elementy[k].elementy;
     if (!skip.empty() && !in.empty()) blad("a skipped word with interpretations");
+    if (skip.empty() && in.empty()) blad("a token without interpretations");
     if (!skip.empty()) t.wiersze.push_back({slowo, "", "[" + skip + "]", "", "", ""});
-    if (skip.empty() && in.empty()) t.wiersze.push_back({slowo, "", "ign", "", "", ""});
     for (const Json& r : in) {
       if (r.rodzaj != Json::Obiekt || r.klucze.size() != 5) blad("a reading that is not five fields");
       Wiersz w = {slowo, pole(r, "lemma", 0), pole(r, "tag", 1), pole(r, "code", 2), pole(r, "split", 3),
                   pole(r, "mark", 4)};
-      if (w[5] != "+" && w[5] != "-") blad("a reading without its mark");
-      if (w[5] == "-" && !u.propozycje) blad("a proposal without -p");
+      odczyt(w, u);
       t.wiersze.push_back(std::move(w));
     }
+    for (std::size_t i = t.wiersze.size() - (in.empty() ? 1 : in.size()); i < t.wiersze.size(); ++i)
+      t.wiersze[i].insert(t.wiersze[i].end(), gdzie.begin(), gdzie.end());
+    dodaj(t, t.wiersze[t.wiersze.size() - (in.empty() ? 1 : in.size())]);
   }
   return t;
 }
@@ -428,7 +488,7 @@ std::string odslon(std::string_view f) {
 Tokeny ztsv(const std::string& out, const Ustawienia& u) {
   Tokeny t;
   bool pustapo = true;  // the line before was empty (or there was none)
-  bool nowy = true;     // the next row begins a word
+  bool nowy = true;     // the next row begins a token
   for (std::string_view l : linie(out)) {
     if (l.empty()) {
       if (pustapo) blad("an empty TSV line that follows no words");
@@ -444,16 +504,20 @@ Tokeny ztsv(const std::string& out, const Ustawienia& u) {
       else
         w.back() += c;
     }
-    if (w.size() != 6) blad("a TSV line of " + std::to_string(w.size()) + " columns: " + std::string(l));
+    if (w.size() != 9) blad("a TSV line of " + std::to_string(w.size()) + " columns: " + std::string(l));
     for (std::string& f : w) {
       f = odslon(f);
       if (u.utf8 && !poprawnyutf8(f)) blad("a TSV field that is not UTF-8");
       f = wutf8(f, u);
     }
     if (w[0].empty()) blad("a TSV line without its word");
-    // The words, one for the rows of a word in a row (two equal words in a
-    // row count once).
-    if (nowy || t.wiersze.back()[0] != w[0]) t.slowa.push_back(w[0]);
+    if (w[1].empty() && w[2].size() == 3 && w[2][0] == '[' && w[2][2] == ']') {
+      if (!u.znaczniki) blad("a skipped word without --markup");
+    } else {
+      odczyt(w, u);
+    }
+    // A token's rows share its place.
+    dodaj(t, w);
     nowy = false;
     t.wiersze.push_back(std::move(w));
   }
@@ -473,18 +537,57 @@ std::vector<std::string> wiersze(const std::string& tekst) {
   return v;
 }
 
-// A line as the words as written are taken from it, in UTF-8: in UTF-8
-// with each malformed sequence as U+FFFD, in ISO-8859-2 converted.
-std::string jakpisany(const std::string& linia, const Ustawienia& u) {
-  if (!u.utf8) return kep::doutf8(linia);
-  std::string s;
-  for (const Znak& z : znaki(linia)) {
-    if (z.kod < 0)
-      s += "\xEF\xBF\xBD";
-    else
-      s.append(linia, z.od, z.dl);
+// The characters of a line as the tokens count them, each in UTF-8 as a
+// token writes it (a malformed sequence as U+FFFD), with its code point.
+std::vector<std::pair<std::string, long>> znakiwiersza(const std::string& linia, const Ustawienia& u) {
+  std::vector<std::pair<std::string, long>> v;
+  if (!u.utf8) {
+    for (char c : linia) v.emplace_back(kep::doutf8(std::string_view(&c, 1)), static_cast<long>(unikod(static_cast<unsigned char>(c))));
+    return v;
   }
-  return s;
+  for (const Znak& z : znaki(linia)) v.emplace_back(z.kod < 0 ? std::string("\xEF\xBF\xBD") : linia.substr(z.od, z.dl), z.kod);
+  return v;
+}
+
+// The blanks that part tokens.
+bool odstep(long c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+         c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// Every token is its characters of its line (of ws, the first of which is
+// line od + 1 of the text), and without markup every other character is a
+// blank.
+void miejsca(const Tokeny& t, const std::vector<std::string>& ws, std::size_t od, const Ustawienia& u,
+             const std::string& jak) {
+  std::vector<std::vector<bool>> w(ws.size());
+  std::vector<std::vector<std::pair<std::string, long>>> z(ws.size());
+  for (std::size_t i = 0; i < ws.size(); ++i) {
+    z[i] = znakiwiersza(ws[i], u);
+    w[i].assign(z[i].size(), false);
+  }
+  for (const Token& k : t.tokeny) {
+    const std::size_t n = static_cast<std::size_t>(k.wiersz) - 1 - od;
+    if (static_cast<std::size_t>(k.wiersz) <= od || n >= ws.size() || k.doo > z[n].size())
+      blad("the token \"" + k.slowo + "\" is placed beyond its text" + jak);
+    std::string tam;
+    bool cyfry = true;
+    for (std::size_t i = k.od; i < k.doo; ++i) {
+      tam += z[n][i].first;
+      w[n][i] = true;
+      const long c = z[n][i].second;
+      cyfry = cyfry && ((c >= '0' && c <= '9') || ((c == '.' || c == ',') && i > k.od && i + 1 < k.doo));
+    }
+    if (tam != k.slowo) blad("the token \"" + k.slowo + "\" is not its place's \"" + tam + "\"" + jak);
+    if (k.tag == "interp" && k.doo != k.od + 1) blad("a sign of several characters: " + k.slowo + jak);
+    if (k.tag == "dig" && !cyfry) blad("a number that is not digits: " + k.slowo + jak);
+  }
+  if (u.znaczniki) return;
+  for (std::size_t n = 0; n < ws.size(); ++n)
+    for (std::size_t i = 0; i < z[n].size(); ++i)
+      if (!w[n][i] && !odstep(z[n][i].second))
+        blad("the character U+" + std::to_string(z[n][i].second) + " of line " + std::to_string(n + od + 1) +
+             " is in no token" + jak);
 }
 
 // The reports the filter owes a UTF-8 text, one per line and kind, in order:
@@ -542,6 +645,32 @@ std::vector<Raport> raporty(const std::string& err, long przesun) {
   return v;
 }
 
+// Output of a piece whose first line is line od + 1 of the text, as the
+// whole text's run numbers it (TSV: the third column from the end; JSON:
+// "line").
+std::string przesun(const std::string& out, long od, bool json) {
+  std::string v;
+  for (std::string_view l : linie(out)) {
+    std::size_t p = 0, q = 0;
+    if (json) {
+      p = l.rfind(",\"line\":") + 8;
+      q = l.find(',', p);
+    } else if (!l.empty()) {
+      q = l.rfind('\t', l.rfind('\t') - 1);
+      p = l.rfind('\t', q - 1) + 1;
+    }
+    if (p == q) {
+      v.append(l);
+    } else {
+      v.append(l.substr(0, p));
+      v += std::to_string(std::stol(std::string(l.substr(p, q - p))) + od);
+      v.append(l.substr(q));
+    }
+    v += '\n';
+  }
+  return v;
+}
+
 // Reports of a piece whose first line is line od + 1 of the text, as the
 // whole text's run numbers them.
 std::string przenumeruj(const std::string& err, long od) {
@@ -558,7 +687,7 @@ std::string przenumeruj(const std::string& err, long od) {
 
 std::string opisz(const Ustawienia& u) {
   return std::string(u.utf8 ? "utf-8" : "iso-8859-2") + (u.json ? " --json" : "") + (u.propozycje ? " -p" : "") +
-         (u.sspec ? " -s" : "") + (u.legenda ? " legend" : "");
+         (u.sspec ? " -s" : "") + (u.znaczniki ? " --markup" : "") + (u.legenda ? " legend" : "");
 }
 
 // A legend over the fixed base's characteristics whose tags hold what a
@@ -591,6 +720,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
            "\xE2\x80\x9D\xE2\x80\xA2\n\xE2\x80\x9Ekot\xE2\x80\x94\xC3\x98 \xE2\x80\xA6\xE2\x82\xAC\xE2\x84\xA2"
            "\xE2\x80\x9C\xE2\x80\x9D\n"},
           {"ziarno-kontrolne", std::string(kKontrolne, sizeof kKontrolne - 1)},
+          // Compounds, numbers, Unicode spaces, a foreign word, a note as text and as markup.
+          {"ziarno-tokeny", "\x01ko-ta psa/kota 3,14 2020.\xC2\xA0x\xE2\x80\x89y \xC5\xA0koda Anna[=] -kot- 1.2,3\n"},
+          {"ziarno-tokeny-markup", "\x43ko-ta psa/kota[=] 3,14 Anna[=] %kot\n"},
           {"ziarno-watki", "\xe1" + t + "kotem [/x]psa kotami\n"}});
   polozbaze();
   return 0;
@@ -601,8 +733,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   swiezo();
   konsolautf8 = false;
   const std::uint8_t b = data[0];
-  const Ustawienia u{(b & 1) != 0, (b & 2) != 0, (b & 4) != 0, (b & 8) != 0, (b & 16) != 0, (b & 0xC0) == 0xC0,
-                     (b & 32) != 0 ? 4 : 2};
+  const Ustawienia u{(b & 1) != 0,  (b & 2) != 0,           (b & 4) != 0,           (b & 8) != 0,
+                     (b & 16) != 0, (b & 64) != 0, (b & 0xC0) == 0xC0, (b & 32) != 0 ? 4 : 2};
   if (u.legenda)
     zapisz(wbazie("legenda.txt"), std::string(kLegenda, sizeof kLegenda - 1));
   else
@@ -618,6 +750,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Tokeny t = u.json ? zjson(jeden.out, u) : ztsv(jeden.out, u);
   const std::vector<std::string> ws = wiersze(tekst);
   if (raporty(jeden.err, 0) != oczekiwane(ws, u)) blad("reports that the lines do not owe" + jak + ":\n" + jeden.err);
+  miejsca(t, ws, 0, u, jak);
 
   // Several threads give the bytes of one: the repeated text makes many
   // jobs for them.
@@ -636,8 +769,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The text cut at line ends, each piece run on its own (one line a piece
   // when there are few) and on several threads: the pieces' outputs and
-  // reports one after the other are the whole text's, each piece's words
-  // stand in it in order, and in TSV a line gives one empty line at most.
+  // reports one after the other are the whole text's (their line numbers
+  // counted on), and in TSV a line gives one empty line at most.
   const std::size_t kawalki = ws.size() < kKawalki ? ws.size() : kKawalki;
   std::string out, err;
   for (std::size_t k = 0, od = 0; k < kawalki; ++k) {
@@ -645,18 +778,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string kawalek;
     for (std::size_t i = od; i < doo; ++i) kawalek += ws[i];
     const Przebieg p = filtruj(kawalek, u, u.json, u.watki);
-    out += p.out;
+    out += przesun(p.out, static_cast<long>(od), u.json);
     err += przenumeruj(p.err, static_cast<long>(od));
     const Tokeny tk = u.json ? zjson(p.out, u) : ztsv(p.out, u);
     if (!u.json && doo == od + 1 && tk.puste > 1) blad("one line gives several empty TSV lines" + jak);
-    const std::string tam = jakpisany(kawalek, u);
-    std::size_t gdzie = 0;
-    for (const std::string& w : tk.slowa) {
-      const std::size_t z = tam.find(w, gdzie);
-      if (z == std::string::npos || w.find('\n') != std::string::npos)
-        blad("the word \"" + w + "\" does not stand in its lines after the words before it" + jak);
-      gdzie = z + w.size();
-    }
     od = doo;
   }
   if (out != jeden.out) blad("the pieces' outputs joined are not the text's" + jak);

@@ -77,13 +77,17 @@ struct Klucze {
   PyObject* code = PyUnicode_InternFromString("code");
   PyObject* split = PyUnicode_InternFromString("split");
   PyObject* mark = PyUnicode_InternFromString("mark");
+  PyObject* line = PyUnicode_InternFromString("line");
+  PyObject* start = PyUnicode_InternFromString("start");
+  PyObject* end = PyUnicode_InternFromString("end");
   PyObject* clitic = PyUnicode_InternFromString("clitic");
 };
 
 const Klucze& klucze() {
   static const Klucze* k = [] {
     auto* n = new Klucze;  // never freed: the interpreter may end after static destructors
-    for (PyObject* o : {n->word, n->skip, n->interpretations, n->lemma, n->tag, n->code, n->split, n->mark, n->clitic})
+    for (PyObject* o : {n->word, n->skip, n->interpretations, n->lemma, n->tag, n->code, n->split, n->mark, n->line,
+                        n->start, n->end, n->clitic})
       if (o == nullptr) throw py::error_already_set();
     return n;
   }();
@@ -159,21 +163,23 @@ class Obiekty {
       wstaw(d.ptr(), k.word, napis(t.word));
       wstaw(d.ptr(), k.skip, znak(t.skip));
       wstaw(d.ptr(), k.interpretations, nowy(PyList_New(0)).ptr());
-      return d;
-    }
-    if (!t.clitic.empty()) {
+    } else if (!t.clitic.empty()) {
       // A clitic's reading is its own, not that of a word written alike.
       wstaw(d.ptr(), k.word, napis(t.word));
       wstaw(d.ptr(), k.clitic, napis(t.clitic));
       wstaw(d.ptr(), k.interpretations, lista(czesci(t.readings)).ptr());
-      return d;
+    } else {
+      // The readings are those of the token as written (the same
+      // characters give the same analysis), so its strings are looked up
+      // once.
+      auto it = slowa_.find(t.word);
+      if (it == slowa_.end()) it = slowa_.emplace(t.word, Slowo{napis(t.word), czesci(t.readings)}).first;
+      wstaw(d.ptr(), k.word, it->second.word);
+      wstaw(d.ptr(), k.interpretations, lista(it->second.odczyty).ptr());
     }
-    // The readings are those of the word as written (the same letters give
-    // the same analysis), so its strings are looked up once.
-    auto it = slowa_.find(t.word);
-    if (it == slowa_.end()) it = slowa_.emplace(t.word, Slowo{napis(t.word), czesci(t.readings)}).first;
-    wstaw(d.ptr(), k.word, it->second.word);
-    wstaw(d.ptr(), k.interpretations, lista(it->second.odczyty).ptr());
+    wstaw(d.ptr(), k.line, nowy(PyLong_FromSize_t(t.line)).ptr());
+    wstaw(d.ptr(), k.start, nowy(PyLong_FromSize_t(t.begin)).ptr());
+    wstaw(d.ptr(), k.end, nowy(PyLong_FromSize_t(t.end)).ptr());
     return d;
   }
 
@@ -184,9 +190,10 @@ class Obiekty {
     return it->second.ptr();
   }
 
+  // A mark as a str of one character; 0 (no mark) as "".
   PyObject* znak(char c) {
     py::object& z = znaki_[static_cast<unsigned char>(c)];
-    if (!z) z = tekst(std::string_view(&c, 1));
+    if (!z) z = tekst(std::string_view(&c, c != 0 ? 1 : 0));
     return z.ptr();
   }
 
@@ -218,12 +225,12 @@ class Analyzer {
     if (!st) throw Blad(st.message());
   }
 
-  py::list analyse(py::handle text, bool special_endings, bool proposals) const {
+  py::list analyse(py::handle text, bool special_endings, bool proposals, bool markup) const {
     const Utf8 t(text, "text");
     std::vector<kep99::Token> tokeny;
     {
       py::gil_scoped_release bez;
-      tokeny = engine_->analyse(t.widok(), opcje(special_endings, proposals));
+      tokeny = engine_->analyse(t.widok(), opcje(special_endings, proposals, markup));
     }
     return py::reinterpret_steal<py::list>(Obiekty(true).tokeny(tokeny).release());
   }
@@ -233,7 +240,7 @@ class Analyzer {
     std::vector<kep99::Reading> rs;
     {
       py::gil_scoped_release bez;
-      rs = engine_->analyse_word(w.widok(), opcje(special_endings, proposals));
+      rs = engine_->analyse_word(w.widok(), opcje(special_endings, proposals, false));
     }
     return py::reinterpret_steal<py::list>(Obiekty(false).odczyty(rs).release());
   }
@@ -243,10 +250,11 @@ class Analyzer {
   }
 
  private:
-  static kep99::Options opcje(bool special_endings, bool proposals) {
+  static kep99::Options opcje(bool special_endings, bool proposals, bool markup) {
     kep99::Options o;
     o.special_endings = special_endings;
     o.proposals = proposals;
+    o.markup = markup;
     return o;
   }
   std::unique_ptr<kep99::Engine> engine_;
@@ -265,8 +273,9 @@ PYBIND11_MODULE(_kep99, m) {
       .def(py::init<py::handle>(), py::arg("base_dir"))
       .def("analyse", &Analyzer::analyse, py::arg("text"), py::kw_only(),
            py::arg("special_endings").noconvert() = false, py::arg("proposals").noconvert() = false,
-           "The words of text with their interpretations: one dict per word, as json.loads\n"
-           "reads the lines of `kep99 -t --json` for the same text and options.")
+           py::arg("markup").noconvert() = false,
+           "The tokens of text with their interpretations and places: one dict per token, as\n"
+           "json.loads reads the lines of `kep99 -t --json` for the same text and options.")
       .def("analyse_word", &Analyzer::analyse_word, py::arg("word"), py::kw_only(),
            py::arg("special_endings").noconvert() = false, py::arg("proposals").noconvert() = false,
            "The interpretations of one word: the \"interpretations\" list of its dict.")

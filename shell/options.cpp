@@ -32,6 +32,7 @@ constexpr Opis kOpisy[] = {
     {'j', "jobs", true, false},
     {'e', "encoding", true, true},
     {'\0', "json", false, true},
+    {'\0', "markup", false, true},
 };
 
 const Opis* krotka(char c) {
@@ -80,7 +81,12 @@ bool ustaw(const Opis& d, const char* w, Opcje& o) {
     case 'p': o.propozycje = 1; return true;
     case 'j': return liczbawatkow(w, o.watki);
     case 'e': return kodowanie(w, o.utf8);
-    default: o.json = true; return true;
+    default:
+      if (std::strcmp(d.dluga, "markup") == 0)
+        o.znaczniki = true;
+      else
+        o.json = true;
+      return true;
   }
 }
 

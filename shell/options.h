@@ -2,7 +2,7 @@
 // command line, read as getopt_long reads them, after the mode word:
 //
 //   kep99 -b [-s] [-p] [-j N] [FILE]
-//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [FILE|-]
+//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [--markup] [FILE|-]
 //
 //   -s, --special-endings   the special endings on
 //   -p, --proposals         interpretations that the dictionary does not
@@ -11,6 +11,7 @@
 //   -j N, --jobs=N          N threads (1 to kWatkiMax), the output of one
 //   -e ENC, --encoding=ENC  the filter's encoding (utf-8, iso-8859-2, ...)
 //   --json                  the filter's JSON Lines
+//   --markup                the filter reads '%' comments and "[...]" notes
 //
 // A value follows its option in the same word (-j4, --jobs=4) or as the
 // next word (-j 4, --jobs 4); options without a value may be bundled
@@ -41,6 +42,7 @@ struct Opcje {
   int watki = 1;       // -j N
   bool utf8 = true;    // -e: the text and the output are UTF-8, else ISO-8859-2
   bool json = false;   // --json
+  bool znaczniki = false;  // --markup: '%' comments and "[...]" notes
   const char* plik = nullptr;  // the text named; nullptr: none (for -t, "-" is standard input)
 };
 

@@ -76,6 +76,7 @@ void uzycie() {
        "                       w słowniku (ze znakiem -), bez pytań\n"
        "  -j N, --jobs=N       N wątków (1 do 256), wyniki jak przy jednym\n"
        "  --json               tylko z -t: obiekt JSON na słowo (JSON Lines)\n"
+       "  --markup             tylko z -t: % komentarze i [...] notatki jak w -b\n"
        "  -e KOD, --encoding=KOD\n"
        "                       tylko z -t: kodowanie tekstu i wyników, utf-8\n"
        "                       (domyślne) lub iso-8859-2\n"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@ constexpr std::size_t kOdczyt = 256 * 1024;  // one read of the text
 struct Ustawienia {
   bool utf8;
   bool json;
+  bool znaczniki;  // --markup
   const Silnik* silnik;
 };
 
@@ -95,13 +97,15 @@ void pole(std::string& out, std::string_view s, bool zlatin2, const Ustawienia& 
 }
 
 // The interpretations of the analysed word in the output's format, without
-// the word itself: TSV lines that begin with their tab after it, or the rest
-// of the JSON object after its "word". Each clitic token that follows it
-// comes after a NUL, which no field holds, and two bytes: where the clitic
-// stands in the word as written (Odciecia::Kawalek::odkonca) and its
-// letters; then its lines or the rest of its object, in the same way.
+// the word itself and its place: TSV lines that begin with their tab after
+// it, or the JSON object's "interpretations" after its "word". Empty when
+// the word has none. Each clitic token that follows it (with -s) comes
+// after a NUL, which no field holds, and two bytes: where the clitic stands
+// in the word as written (Odciecia::Kawalek::odkonca) and its letters; then
+// its line, or its "clitic" and "interpretations", in the same way.
 void wartosc(const Analiza& a, const Ustawienia& u, Odciecia& klityki, std::string& v) {
   v.clear();
+  if (a.ilewyn == 0) return;
   std::string zapas;
   auto tag = [&u, &zapas](const Interpretacja& w) { return u.silnik->tag(w, zapas); };
   klityki.wyczysc();
@@ -123,7 +127,7 @@ void wartosc(const Analiza& a, const Ustawienia& u, Odciecia& klityki, std::stri
       pole(v, std::string_view(&w.mark, 1), true, u);
       v += '}';
     }
-    v += "]}\n";
+    v += ']';
     for (int i = 0; i < klityki.ile(); ++i) {
       const Odciecia::Kawalek& k = klityki[i];
       v += '\0';
@@ -135,11 +139,10 @@ void wartosc(const Analiza& a, const Ustawienia& u, Odciecia& klityki, std::stri
       pole(v, k.k->haslo, true, u);
       v += ",\"tag\":";
       pole(v, k.k->tag, true, u);
-      v += ",\"code\":\"\",\"split\":\"\",\"mark\":\"+\"}]}\n";
+      v += ",\"code\":\"\",\"split\":\"\",\"mark\":\"+\"}]";
     }
     return;
   }
-  if (a.ilewyn == 0) v += "\t\tign\t\t\t\n";
   for (int i = 0; i < a.ilewyn; ++i) {
     const Interpretacja& w = a.wynik[static_cast<std::size_t>(i)];
     for (std::string_view p : {std::string_view(w.haslo), tag(w), std::string_view(w.desc),
@@ -173,68 +176,154 @@ struct Watek {
   Odciecia klityki;
   CzytnikWierszy czytnik;
   std::vector<SlowoTekstu> slowa;
-  std::string jak, wartosc;
+  std::string jak, wartosc, miejsce;
 };
 
-// One line of the text (with its line end, if it has one) into out.
-void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, std::string& out, std::string& bledy) {
-  w.czytnik.czytaj(linia, numer, u.utf8, w.slowa, bledy);
-  for (const SlowoTekstu& s : w.slowa) {
+// A place after a token's fields: the last three TSV columns, or the end of
+// the JSON object; then the line end.
+void miejsce(std::string& out, long numer, std::size_t od, std::size_t do_, bool json) {
+  auto liczba = [&out](auto n) {
+    char buf[24];  // the digits of any 64-bit number
+    out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
+  };
+  out += json ? ",\"line\":" : "\t";
+  liczba(numer);
+  out += json ? ",\"start\":" : "\t";
+  liczba(od);
+  out += json ? ",\"end\":" : "\t";
+  liczba(do_);
+  out += json ? "}\n" : "\n";
+}
+void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) { miejsce(out, numer, s.zod, s.zdo, json); }
+
+// The characters of the bytes t: UTF-8 sequences counted once each.
+std::size_t znakow(std::string_view t, bool utf8) {
+  if (!utf8) return t.size();
+  std::size_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The interpretations of a word looked up into w.wartosc, from the memo or
+// analysed.
+void odczytaj(Watek& w, const Ustawienia& u, const char* slowo) {
+  if (w.memo.znajdz(slowo, w.wartosc)) return;
+  analizujslowo(w.a, slowo);
+  if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
+  wartosc(w.a, u, w.klityki, w.wartosc);
+  w.memo.zapisz(slowo, w.wartosc);
+}
+
+// The clitic tokens of the word s after its own, each at its place in it:
+// kl the clitics' parts of its value (from its first NUL on).
+void klityki(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std::string_view kl, std::string& out) {
+  while (!kl.empty()) {
+    const std::size_t koniec = kl.find('\0', 3);
+    std::string_view c = kl.substr(0, koniec);
+    kl.remove_prefix(koniec == std::string_view::npos ? kl.size() : koniec);
+    std::size_t od, do_;
+    litery(s.jak, u.utf8, c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0, od, do_);
+    c.remove_prefix(c.size() < 3 ? c.size() : 3);
+    const std::string_view jak(s.jak);
+    const std::size_t zod = s.zod + znakow(jak.substr(0, od), u.utf8);
+    const std::size_t zdo = zod + znakow(jak.substr(od, do_ - od), u.utf8);
     w.jak.clear();
-    pole(w.jak, s.jak, !u.utf8, u);
+    pole(w.jak, jak.substr(od, do_ - od), !u.utf8, u);
     if (u.json) {
       out += "{\"word\":";
       out += w.jak;
+      out += c;
+    } else {
+      out += w.jak;
+      out.append(c.substr(0, c.size() - 1));  // its one line, without the line end
     }
-    if (pomijany(s.notatka)) {
-      if (u.json) {
-        out += ",\"skip\":\"";
-        out += s.notatka[0];
-        out += "\",\"interpretations\":[]}\n";
-      } else {
-        out += w.jak;
-        out += "\t\t[";
-        out += s.notatka[0];
-        out += "]\t\t\t\n";
-      }
-      continue;
+    miejsce(out, numer, zod, zdo, u.json);
+  }
+}
+
+// One token into out; the interpretations of a word looked up are in
+// w.wartosc.
+void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std::string& out) {
+  w.jak.clear();
+  pole(w.jak, s.jak, !u.utf8, u);
+  if (u.json) {
+    out += "{\"word\":";
+    out += w.jak;
+  }
+  if (pomijany(s.notatka)) {
+    if (u.json) {
+      out += ",\"skip\":\"";
+      out += s.notatka[0];
+      out += "\",\"interpretations\":[]";
+    } else {
+      out += w.jak;
+      out += "\t\t[";
+      out += s.notatka[0];
+      out += "]\t\t\t";
     }
-    if (!w.memo.znajdz(s.slowo, w.wartosc)) {
-      analizujslowo(w.a, s.slowo);
-      if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
-      wartosc(w.a, u, w.klityki, w.wartosc);
-      w.memo.zapisz(s.slowo, w.wartosc);
+    miejsce(out, numer, s, u.json);
+    return;
+  }
+  const std::string_view v = s.rodzaj == Rodzaj::slowo ? std::string_view(w.wartosc) : std::string_view();
+  if (v.empty()) {
+    // A sign, a number, or a word the lexicon does not know: itself its
+    // lemma.
+    const char* tag = s.rodzaj == Rodzaj::znak ? "interp" : s.rodzaj == Rodzaj::liczba ? "dig" : "ign";
+    if (u.json) {
+      out += ",\"interpretations\":[{\"lemma\":";
+      out += w.jak;
+      out += ",\"tag\":\"";
+      out += tag;
+      out += "\",\"code\":\"\",\"split\":\"\",\"mark\":\"\"}]";
+    } else {
+      out += w.jak;
+      out += '\t';
+      out += w.jak;
+      out += '\t';
+      out += tag;
+      out += "\t\t\t";
     }
-    // The word's part, then each clitic's, as written.
-    std::string_view v = w.wartosc;
-    for (bool slowo = true; slowo || !v.empty(); slowo = false) {
-      const std::size_t koniec = v.find('\0', slowo ? 0 : 3);
-      std::string_view c = v.substr(0, koniec);
-      v.remove_prefix(koniec == std::string_view::npos ? v.size() : koniec);
-      if (!slowo) {
-        std::size_t od, do_;
-        litery(s.jak, u.utf8, c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0, od, do_);
-        c.remove_prefix(c.size() < 3 ? c.size() : 3);
-        w.jak.clear();
-        pole(w.jak, std::string_view(s.jak).substr(od, do_ - od), !u.utf8, u);
-        if (u.json) {
-          out += "{\"word\":";
-          out += w.jak;
-        }
-      }
-      if (u.json) {
-        out += c;
-        continue;
-      }
-      for (std::size_t b = 0; b < c.size();) {
-        const std::size_t n = c.find('\n', b);
-        const std::size_t e = n == std::string_view::npos ? c.size() : n + 1;
-        out += w.jak;
-        out.append(c.substr(b, e - b));
-        b = e;
-      }
+    miejsce(out, numer, s, u.json);
+    return;
+  }
+  const std::size_t nul = v.find('\0');
+  const std::string_view slowo = v.substr(0, nul);
+  if (u.json) {
+    out += slowo;
+    miejsce(out, numer, s, true);
+  } else {
+    // Every reading's line ends with the same place.
+    w.miejsce.clear();
+    miejsce(w.miejsce, numer, s, false);
+    for (std::size_t b = 0; b < slowo.size();) {
+      const std::size_t e = slowo.find('\n', b);
+      out += w.jak;
+      out.append(slowo.substr(b, e - b));
+      out += w.miejsce;
+      b = e + 1;
     }
   }
+  if (nul != std::string_view::npos) klityki(w, u, s, numer, v.substr(nul), out);
+}
+
+// One line of the text (with its line end, if it has one) into out;
+// kolumna: the characters of the line before it, when it is a later piece
+// of a long line.
+void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, std::size_t kolumna, std::string& out,
+            std::string& bledy) {
+  w.czytnik.czytaj(linia, numer, u.utf8, u.znaczniki, kolumna, w.slowa, bledy);
+  kolejno(
+      w.slowa,
+      [&](const SlowoTekstu& s) {
+        if (pomijany(s.notatka)) return true;
+        odczytaj(w, u, s.slowo);
+        return !w.wartosc.empty();
+      },
+      [&](const SlowoTekstu& s) {
+        // A compound's interpretations were read when it was taken.
+        if (s.rodzaj == Rodzaj::slowo && s.czesci == 0 && !pomijany(s.notatka)) odczytaj(w, u, s.slowo);
+        token(w, u, s, numer, out);
+      });
   if (!w.slowa.empty() && !u.json) out += '\n';
 }
 
@@ -242,16 +331,19 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
 struct Kawalek {
   std::string tekst;
   long numer = 1;  // the number of its first line
+  std::size_t kolumna = 0;  // the characters of that line before the job (in a line cut into pieces)
   std::string wyjscie, bledy;
 };
 
 void przetworz(Watek& w, const Ustawienia& u, Kawalek& k) {
   std::string_view t = k.tekst;
   long numer = k.numer;
+  std::size_t kolumna = k.kolumna;
   while (!t.empty()) {
     const std::size_t nl = t.find('\n');
     const std::size_t dl = nl == std::string_view::npos ? t.size() : nl + 1;
-    wiersz(w, u, t.substr(0, dl), numer, k.wyjscie, k.bledy);
+    wiersz(w, u, t.substr(0, dl), numer, kolumna, k.wyjscie, k.bledy);
+    kolumna = 0;
     t.remove_prefix(dl);
     ++numer;
   }
@@ -278,7 +370,10 @@ class Czytnik {
     k = Kawalek{};
     k.tekst.assign(zapas_, 0, dl);
     k.numer = numer_;
+    k.kolumna = kolumna_;
     for (char c : k.tekst) numer_ += c == '\n';
+    // A piece of a longer line: the next job goes on with the same line.
+    kolumna_ = k.tekst.back() == '\n' ? 0 : kolumna_ + ileznakow(k.tekst, utf8_);
     zapas_.erase(0, dl);
     return true;
   }
@@ -303,6 +398,7 @@ class Czytnik {
   bool koniec_ = false, blad_ = false;
   std::string zapas_;
   long numer_ = 1;
+  std::size_t kolumna_ = 0;
 };
 
 // A terminating signal ends the filter at once: nothing it could finish
@@ -357,7 +453,7 @@ int filtr(int argc, char** argv) {
     if (fd > 0) close(fd);
     return -1;
   }
-  const Ustawienia u{o.utf8, o.json, silnik.get()};
+  const Ustawienia u{o.utf8, o.json, o.znaczniki, silnik.get()};
 
   MemoWspolny memo;
   std::vector<std::unique_ptr<Watek>> watki;

@@ -30,7 +30,9 @@
 # read-only directory, or a copy).
 #
 # A text cut at line ends gives the filter's output of the whole text (each
-# line is read on its own). A batch run reads a note up to its "]" across
+# line is read on its own): each job also tells how many lines it read, and
+# the line numbers of its output are counted on from the jobs before it, so
+# several FILEs are numbered as their concatenation is. A batch run reads a note up to its "]" across
 # lines, so a note open at the end of a piece is closed there.
 set -euo pipefail
 
@@ -83,10 +85,32 @@ send=()
 [ -z "${remote:-}" ] || send=(--transferfile {} --cleanup)
 
 if [ $batch = 0 ]; then
+  # A job: the filter over its text (a piece on standard input is kept in a
+  # file to be counted), then a line of \001 and the number of its lines,
+  # which no line of the filter's output can begin with.
+  job='k=$0; t=$1; shift; f=$t
+  if [ "$t" = - ]; then f=$(mktemp) || exit 1; cat > "$f"; fi
+  "$k" -t "$@" "$f"; s=$?
+  printf "\001%s\n" "$(wc -l < "$f")"
+  [ "$t" != - ] || rm -f "$f"
+  exit $s'
+  # Each job's line numbers (TSV: the third column from the end; JSON:
+  # "line") moved on by the lines of the jobs before it.
+  renumber() {
+    LC_ALL=C awk -F'\t' -v OFS='\t' '
+      /^\001/ { o += substr($0, 2); next }
+      o == 0 || $0 == "" { print; next }
+      /^\{/ { match($0, /"line":[0-9]+,"start":[0-9]+,"end":[0-9]+}$/)
+              n = substr($0, RSTART + 7) + 0
+              print substr($0, 1, RSTART + 6) (n + o) substr($0, RSTART + 7 + length(n "")); next }
+      { $(NF - 2) += o; print }'
+  }
   if [ ${#files[@]} = 1 ]; then
-    exec "${par[@]}" --pipepart -a "${files[0]}" --block "$block" -q "$kep99" -t "${opts[@]}"
+    "${par[@]}" --pipepart -a "${files[0]}" --block "$block" -q sh -c "$job" "$kep99" - "${opts[@]}" | renumber
+  else
+    "${par[@]}" "${send[@]}" -q sh -c "$job" "$kep99" {} "${opts[@]}" ::: "${files[@]}" | renumber
   fi
-  exec "${par[@]}" "${send[@]}" -q "$kep99" -t "${opts[@]}" {} ::: "${files[@]}"
+  exit 0
 fi
 
 # A batch job: kep99 -b over its piece (standard input) or its file, in a

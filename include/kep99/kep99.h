@@ -23,11 +23,16 @@
 // in a memo of the Engine's, shared by every call and bounded (64 MB), so
 // a word met before is answered without a second analysis.
 //
-// Text: the API speaks UTF-8 both ways. The base and its analysis are
-// ISO-8859-2; a character of the text that ISO-8859-2 cannot hold is taken
-// for a character that is no letter, as the kep99 program's filter (-t)
-// takes it, and a malformed UTF-8 sequence likewise (it is written U+FFFD in
-// Token::word).
+// Text: the API speaks UTF-8 both ways. A text is cut into tokens as the
+// kep99 program's filter (-t) cuts it: at every blank (the ASCII ones and
+// the Unicode spaces: U+00A0, U+2009, U+202F, ...); a run of letters is a
+// word, a run of digits (with a '.' or ',' between two of them) a number,
+// and every other character (punctuation, symbols) a token of its own. Words
+// joined by '-' or '/' are one token when the lexicon knows them whole
+// ("e-mail"), else their parts and the '-' or '/' between them. A word with
+// letters outside the Polish alphabet ("Škoda", "café") is one token as
+// written, unknown to the lexicon. A malformed UTF-8 sequence is a token of
+// its own, written U+FFFD.
 //
 // What analyse() returns is, token for token and reading for reading, what
 // "kep99 -t" writes for the same text and options (its --json output holds
@@ -60,6 +65,10 @@ struct Options {
   // -p: interpretations that the dictionary does not confirm are given too
   // (mark '-'), after the search order.
   bool proposals = false;
+  // --markup: '%' starts a comment to the end of its line, and a note
+  // "[...]" right after a word is that word's note (a note "[=]", "[/]",
+  // "[+]" or "[$]" keeps it from analysis). Off, both are text.
+  bool markup = false;
 };
 
 // One interpretation of a word.
@@ -68,24 +77,28 @@ struct Reading {
   std::string tag;    // the grammatical characteristic, through the base's legend when it has one
   std::string code;   // the description code of the headword's paradigm
   std::string split;  // the special ending cut off first ("*by"), empty for the whole word
-  char mark = '+';    // '+' confirmed by the dictionary, '-' a proposal (only with proposals on)
+  // '+' confirmed by the dictionary, '-' a proposal (only with proposals
+  // on); 0 for the reading of a token the lexicon does not read (tags
+  // "interp", "dig", "ign"), which the filter writes as an empty field.
+  char mark = '+';
 };
 
-// One word of a text with its readings.
+// One token of a text with its readings.
 struct Token {
-  // The word as written: from its first letter to its last, capitals and
-  // inner characters kept (UTF-8).
+  // The token as written (UTF-8).
   std::string word;
-  // The mark of a note that keeps the word from analysis ("Anna[=]": '='),
-  // one of '/', '=', '+', '$'; 0 when the word is analysed.
+  // With markup on, the mark of a note that keeps the word from analysis
+  // ("Anna[=]": '='), one of '/', '=', '+', '$'; 0 when it is analysed.
   char skip = 0;
-  // Its readings in the program's order; empty for an unknown word (the
-  // filter's "ign") and for a skipped one. A word has all its confirmed
-  // readings, up to 1024, more than any word of the full lexicon has (the
-  // program's analyser and batch run keep 30). A reading that
-  // the superlative rule gives (a word "naj..." read without "naj", only
-  // where the dictionary confirms no reading of the whole word) has the
-  // degree "sup" in its tag where the word without "naj" has "com".
+  // Its readings in the program's order. A token the lexicon does not read
+  // has one, with itself as its lemma and the tag "interp" (a sign), "dig"
+  // (a number) or "ign" (a word the lexicon does not know); a skipped word
+  // has none. A word has all its confirmed readings, up to 1024, more than
+  // any word of the full lexicon has (the program's analyser and batch run
+  // keep 30). A reading that the superlative rule gives (a word "naj..."
+  // read without "naj", only where the dictionary confirms no reading of
+  // the whole word) has the degree "sup" in its tag where the word without
+  // "naj" has "com".
   std::vector<Reading> readings;
   // Empty for a word. For a clitic ("by", or a personal ending: "m", "ś",
   // "śmy", "ście", "em", "eś", "eśmy", "eście") cut off the word before
@@ -94,9 +107,11 @@ struct Token {
   // "aglt:..." with an empty code and split, and Token::word is its part
   // of the word as written.
   std::string clitic;
-  // Where it stands: the line of the text (from 1), and the bytes
-  // [begin, end) of the text that hold Token::word (for a word cut by a
-  // malformed sequence, the bytes as they stand in the text).
+  // Where it stands, as the filter's "line", "start" and "end": the line of
+  // the text (from 1), and the characters (code points, each malformed
+  // sequence one) [begin, end) of that line that hold it, counted from 0 at
+  // the line's start. A line longer than 1 MiB is read in pieces and counted
+  // on across them.
   std::size_t line = 0;
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -116,13 +131,13 @@ class KEP99_API Engine {
 
   // The readings of one word (UTF-8), as the filter gives them for that
   // word standing alone (without the clitic tokens that analyse() gives
-  // after it). A text that holds no word, or more than one, gives the
-  // readings of its first word, or none.
+  // after it). A text that holds no token, or more than one, gives the
+  // readings of its first token, or none.
   std::vector<Reading> analyse_word(std::string_view word, const Options& options = {}) const;
 
-  // The words of a UTF-8 text with their readings, in the order of the
-  // text. Each line is read on its own: a note "[...]" or a comment "%"
-  // ends with its line at the latest, as in the filter.
+  // The tokens of a UTF-8 text with their readings, in the order of the
+  // text. Each line is read on its own (with markup, a note "[...]" or a
+  // comment "%" ends with its line at the latest), as in the filter.
   std::vector<Token> analyse(std::string_view text, const Options& options = {}) const;
 
   // The directory the engine was opened on, with its trailing '/'.

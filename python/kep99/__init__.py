@@ -5,9 +5,11 @@
     for token in analyzer.analyse("Ala ma kota.\\n", special_endings=True):
         print(token["word"], [r["lemma"] for r in token["interpretations"]])
 
-Analyzer.analyse(text) gives one dict per word, equal to json.loads of the
+Analyzer.analyse(text) gives one dict per token, equal to json.loads of the
 line that "kep99 -t --json" writes for it with the same options ("-s" is
-special_endings, "-p" proposals); Analyzer.analyse_word(word) gives the
+special_endings, "-p" proposals, "--markup" markup), with its place: "line"
+(from 1), "start" and "end" (characters of that line, from 0), so that
+line[start:end] is its "word"; Analyzer.analyse_word(word) gives the
 "interpretations" list of one word. Text is str both ways. One Analyzer may
 be used from any number of threads at once: the engine runs without the GIL.
 

@@ -38,8 +38,8 @@ def analyzer(base_dir):
     return found
 
 
-def _options(special_endings=False, proposals=False):
-    return {"special_endings": special_endings, "proposals": proposals}
+def _options(special_endings=False, proposals=False, markup=False):
+    return {"special_endings": special_endings, "proposals": proposals, "markup": markup}
 
 
 def _analyse_file(path, base_dir, encoding, options):
@@ -74,7 +74,7 @@ def analyse_files(client, paths, base_dir, *, encoding="utf-8", **options):
     list that Analyzer(base_dir).analyse returns for its text.
 
     encoding is the files' ("utf-8" as "kep99 -t" reads them, "iso-8859-2"
-    as "kep99 -t -e iso-8859-2"); options are special_endings and proposals.
+    as "kep99 -t -e iso-8859-2"); options are special_endings, proposals and markup.
     """
     options = _options(**options)
     futures = client.map(_analyse_file_packed, list(paths), base_dir=base_dir, encoding=encoding,
@@ -91,6 +91,8 @@ def _analyse_lines(lines, base_dir, options):
 
 def analyse_bag(bag, base_dir, **options):
     """A bag of the token dicts of a bag of lines (str, as dask.bag.read_text
-    gives them), in their order: one element per word, as Analyzer.analyse
-    gives it for the lines one after the other."""
+    gives them), in their order: one element per token, as Analyzer.analyse
+    gives it for the lines of a partition one after the other (so "line"
+    counts the lines of its partition: for read_text without a blocksize,
+    those of its file)."""
     return bag.map_partitions(_analyse_lines, base_dir, _options(**options))

@@ -203,7 +203,8 @@ TEST(OdczytyTest, CliticsOnlyWhereTheRestTakesThem) {
 }
 
 // The library gives the clitics as tokens after their word, with their
-// place in the text; many words, so that the tokens move as they grow.
+// place in their line (in characters); many words, so that the tokens move
+// as they grow.
 TEST(OdczytyTest, LibraryCliticTokens) {
   Baza z({{"zrobi\xB3", "verb p.lp", "zrobi\xE6"}, {"kot", "subst s", "kot"}}, {"zrobi\xE6 verb", "kot subst"},
          "g\tp.lp\tverb:praet:sg:m1.m2.m3:ter:perf\n");
@@ -217,7 +218,6 @@ TEST(OdczytyTest, LibraryCliticTokens) {
   ASSERT_EQ(t.size(), 50u * 6);
   for (std::size_t i = 0; i < t.size(); i += 6) {
     SCOPED_TRACE(i);
-    const std::size_t linia = i / 6 * 28;  // bytes of a line
     const struct {
       const char* word;
       const char* clitic;
@@ -225,26 +225,31 @@ TEST(OdczytyTest, LibraryCliticTokens) {
       std::vector<std::string> tags;
     } want[] = {
         {"Zrobi\xC5\x82-bym", "", 0, {"verb:praet:sg:m1.m2.m3:ter:perf"}},
-        {"by", "*by*m", 8, {"qub"}},
-        {"m", "*by*m", 10, {"aglt:sg:pri:imperf:nwok"}},
-        {"kotem", "", 12, {}},
-        {"ZROBI\xC5\x81" "EM", "", 18, {"verb:praet:sg:m1.m2.m3:ter:perf"}},
-        {"EM", "*em", 25, {"aglt:sg:pri:imperf:wok"}},
+        {"by", "*by*m", 7, {"qub"}},
+        {"m", "*by*m", 9, {"aglt:sg:pri:imperf:nwok"}},
+        {"kotem", "", 11, {"ign"}},
+        {"ZROBI\xC5\x81" "EM", "", 17, {"verb:praet:sg:m1.m2.m3:ter:perf"}},
+        {"EM", "*em", 23, {"aglt:sg:pri:imperf:wok"}},
     };
     for (std::size_t j = 0; j < 6; ++j) {
       const kep99::Token& k = t[i + j];
       EXPECT_EQ(k.word, want[j].word);
       EXPECT_EQ(k.clitic, want[j].clitic);
-      EXPECT_EQ(k.begin, linia + want[j].begin);
-      EXPECT_EQ(k.end, k.begin + k.word.size());
+      std::size_t znaki = 0;  // the word's characters
+      for (unsigned char c : k.word) znaki += (c & 0xC0) != 0x80;
+      EXPECT_EQ(k.begin, want[j].begin);
+      EXPECT_EQ(k.end, k.begin + znaki);
       EXPECT_EQ(k.line, i / 6 + 1);
       std::vector<std::string> tags;
       for (const kep99::Reading& r : k.readings) tags.push_back(r.tag);
       EXPECT_EQ(tags, want[j].tags);
     }
   }
-  // Without special endings: three words, nothing cut.
-  EXPECT_EQ(e->analyse(text.substr(0, 28)).size(), 3u);
+  // Without special endings nothing is cut, and "zrobiłbym" joined is no
+  // word of the base: the compound is its parts and its hyphen.
+  std::vector<std::string> slowa;
+  for (const kep99::Token& k : e->analyse(text.substr(0, 28))) slowa.push_back(k.word);
+  EXPECT_EQ(slowa, (std::vector<std::string>{"Zrobi\xC5\x82", "-", "bym", "kotem", "ZROBI\xC5\x81" "EM"}));
 }
 
 TEST(KlitykiTest, PiecesOfASplit) {

@@ -103,9 +103,10 @@ cmake --build "$tmp/ex-cmake" >>"$tmp/ex-cmake.log" 2>&1 || { cat "$tmp/ex-cmake
   $(PKG_CONFIG_PATH="$(dirname "$pc")" pkg-config --cflags --libs kep99) -o "$tmp/ex-pc" ||
   fail "building the example with pkg-config"
 iconv -f ISO-8859-2 -t UTF-8 "$sample/tekst.kep" > "$tmp/tekst.txt"
-# Notes, a comment, capitals and a character that Latin-2 lacks.
-printf 'Ala[=] ma „Kota”, %% komentarz\nRano[/] padał deszcz\n\nNIEBO niebo\tale' >> "$tmp/tekst.txt"
-for opts in "" "-s" "-p" "-s -p"; do
+# Notes, a comment, capitals, a character that Latin-2 lacks, a no-break
+# space, a number, a compound.
+printf 'Ala[=] ma „Kota”, %% komentarz\nRano[/] padał deszcz\n\nNIEBO niebo\tale\xc2\xa0i 3,14 de-szcz' >> "$tmp/tekst.txt"
+for opts in "" "-s" "-p" "-s -p --markup"; do
   # shellcheck disable=SC2086
   KEP=$work/BAZA/ "$prefix/bin/kep99" -t --json $opts < "$tmp/tekst.txt" > "$tmp/want.json" 2>/dev/null ||
     fail "kep99 -t --json $opts"
@@ -125,7 +126,7 @@ import kep99
 where, base, flags = sys.argv[1], sys.argv[2], sys.argv[3:]
 assert kep99.__file__.startswith(where + "/"), kep99.__file__
 got = kep99.Analyzer(base).analyse(open("tekst.txt", encoding="utf-8").read(),
-                                   special_endings="-s" in flags, proposals="-p" in flags)
+                                   special_endings="-s" in flags, proposals="-p" in flags, markup="--markup" in flags)
 assert got == [json.loads(line) for line in open("want.json", encoding="utf-8")], flags
 EOF
   ) || fail "the installed Python module $opts"

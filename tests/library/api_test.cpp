@@ -72,8 +72,23 @@ class ApiTest : public ::testing::Test {
 
 std::vector<std::string> opisz(const std::vector<kep99::Reading>& r) {
   std::vector<std::string> out;
-  for (const kep99::Reading& x : r) out.push_back(x.lemma + "|" + x.tag + "|" + x.code + "|" + x.split + "|" + x.mark);
+  for (const kep99::Reading& x : r)
+    out.push_back(x.lemma + "|" + x.tag + "|" + x.code + "|" + x.split + "|" + (x.mark != 0 ? std::string(1, x.mark) : ""));
   return out;
+}
+
+// The characters [od, od + n) of a UTF-8 line, counted as code points (a
+// malformed byte, which here is never a continuation byte, one of them).
+std::string znaki(const std::string& linia, std::size_t od, std::size_t n) {
+  std::size_t b = 0;
+  auto dalej = [&] {
+    ++b;
+    while (b < linia.size() && (static_cast<unsigned char>(linia[b]) & 0xC0) == 0x80) ++b;
+  };
+  for (std::size_t i = 0; i < od && b < linia.size(); ++i) dalej();
+  const std::size_t p = b;
+  for (std::size_t i = 0; i < n && b < linia.size(); ++i) dalej();
+  return linia.substr(p, b - p);
 }
 
 TEST_F(ApiTest, TwoBasesInOneProcessAnswerEachAsItsOwn) {
@@ -87,7 +102,7 @@ TEST_F(ApiTest, TwoBasesInOneProcessAnswerEachAsItsOwn) {
     EXPECT_EQ(opisz(b->analyse_word("kota")), (std::vector<std::string>{"kot|D.lp|m1||+"}));
     EXPECT_EQ(opisz(b->analyse_word("Psy")), (std::vector<std::string>{"ps|M.lm|m2||+"}));
     EXPECT_EQ(opisz(a->analyse_word("deszcz")), (std::vector<std::string>{"deszcz|M.lp|m3u||+", "deszcz|B.lp|m3u||+"}));
-    EXPECT_TRUE(b->analyse_word("deszcz").empty());
+    EXPECT_EQ(opisz(b->analyse_word("deszcz")), (std::vector<std::string>{"deszcz|ign|||"}));
     EXPECT_NE(opisz(a->analyse_word("psy")), opisz(b->analyse_word("psy")));
   }
   // Closing one leaves the other whole.
@@ -102,12 +117,12 @@ TEST_F(ApiTest, OptionsSwitchProposalsAndSpecialEndings) {
   kep99::Options s;
   s.special_endings = true;
   // "kotaż": "ż" cut off, "kota" found; without -s nothing.
-  EXPECT_TRUE(b->analyse_word(U(u8"kotaż")).empty());
+  EXPECT_EQ(opisz(b->analyse_word(U(u8"kotaż"))), (std::vector<std::string>{U(u8"kotaż|ign|||")}));
   EXPECT_EQ(opisz(b->analyse_word(U(u8"kotaż"), s)), (std::vector<std::string>{U(u8"kot|D.lp|m1|*ż|+")}));
   // A form of a pattern whose headword the dictionary lacks: a proposal.
   kep99::Options p;
   p.proposals = true;
-  EXPECT_TRUE(b->analyse_word("lipa").empty());
+  EXPECT_EQ(opisz(b->analyse_word("lipa")), (std::vector<std::string>{"lipa|ign|||"}));
   EXPECT_EQ(opisz(b->analyse_word("lipa", p)), (std::vector<std::string>{"lip|D.lp|m1||-"}));
 }
 
@@ -160,30 +175,75 @@ TEST_F(ApiTest, TokensTellWhereTheyStandAndWhatSkipsThem) {
   dwiebazy();
   std::unique_ptr<kep99::Engine> a;
   ASSERT_TRUE(kep99::Engine::open((root_ / "a" / "BAZA").string(), a).ok());
-  const std::string text = U(u8"„Deszcz”, ale Anna[=] %komentarz\n\nśnia\xff" u8"daniu niebo\n");
-  const std::vector<kep99::Token> t = a->analyse(text);
-  ASSERT_EQ(t.size(), 5u);
-  const std::string slowa[] = {"Deszcz", "ale", "Anna", U(u8"śnia\xef\xbf\xbd" u8"daniu"), "niebo"};
-  const std::size_t linie[] = {1, 1, 1, 3, 3};
+  const std::string linie[] = {U(u8"„Deszcz”, ale Anna[=] %komentarz"), "", U(u8"śnia\xff" u8"daniu niebo")};
+  const std::string text = linie[0] + "\n" + linie[1] + "\n" + linie[2] + "\n";
+  struct Chce {
+    std::string word;
+    std::size_t line;
+    const char* tag;  // of the first reading; nullptr: none
+  };
+  const Chce markup[] = {{U(u8"„"), 1, "interp"}, {"Deszcz", 1, "M.lp"}, {U(u8"”"), 1, "interp"},
+                         {",", 1, "interp"},      {"ale", 1, "ndm"},      {"Anna", 1, nullptr},
+                         {U(u8"śnia"), 3, "ign"}, {U(u8"\ufffd"), 3, "interp"}, {"daniu", 3, "ign"},
+                         {"niebo", 3, "M.lp"}};
+  kep99::Options o;
+  o.markup = true;
+  const std::vector<kep99::Token> t = a->analyse(text, o);
+  ASSERT_EQ(t.size(), std::size(markup));
   for (std::size_t i = 0; i < t.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(t[i].word, slowa[i]);
-    EXPECT_EQ(t[i].line, linie[i]);
-    if (i != 3) {
-      EXPECT_EQ(text.substr(t[i].begin, t[i].end - t[i].begin), t[i].word);
+    EXPECT_EQ(t[i].word, markup[i].word);
+    EXPECT_EQ(t[i].line, markup[i].line);
+    // Its characters in its line are the token as written (the malformed
+    // byte as U+FFFD).
+    const std::string jak = znaki(linie[t[i].line - 1], t[i].begin, t[i].end - t[i].begin);
+    EXPECT_EQ(jak == "\xff" ? U(u8"\ufffd") : jak, t[i].word);
+    if (markup[i].tag == nullptr) {
+      EXPECT_TRUE(t[i].readings.empty());
+    } else {
+      ASSERT_FALSE(t[i].readings.empty());
+      EXPECT_EQ(t[i].readings[0].tag, markup[i].tag);
     }
   }
-  // The malformed byte stands as it is in the text, U+FFFD in the word.
-  EXPECT_EQ(text.substr(t[3].begin, t[3].end - t[3].begin), U(u8"śnia\xff" u8"daniu"));
-  EXPECT_EQ(t[2].skip, '=');
-  EXPECT_TRUE(t[2].readings.empty());
-  EXPECT_EQ(t[0].skip, 0);
-  EXPECT_EQ(opisz(t[0].readings), opisz(a->analyse_word("deszcz")));
-  EXPECT_EQ(opisz(t[3].readings), (std::vector<std::string>{U(u8"śniadanie|CMs.lp|n2||+")}));
+  EXPECT_EQ(t[5].skip, '=');
+  EXPECT_EQ(t[1].skip, 0);
+  EXPECT_EQ(opisz(t[1].readings), opisz(a->analyse_word("deszcz")));
+  const std::vector<std::string> cudzyslow = {U(u8"„|interp|||")};
+  EXPECT_EQ(opisz(t[0].readings), cudzyslow);
+  // Without markup the note and the comment are text.
+  const std::vector<kep99::Token> bez = a->analyse(text);
+  ASSERT_EQ(bez.size(), t.size() + 5);
+  EXPECT_EQ(bez[5].word, "Anna");
+  EXPECT_EQ(bez[5].skip, 0);
+  EXPECT_EQ(opisz(bez[5].readings), (std::vector<std::string>{"Anna|ign|||"}));
+  EXPECT_EQ(bez[9].word, "%");
+  EXPECT_EQ(bez[9].begin, 22u);
   EXPECT_TRUE(a->analyse("").empty());
-  EXPECT_TRUE(a->analyse("%tylko komentarz\n[notatka]\n 12 34 \n").empty());
+  EXPECT_TRUE(a->analyse(U(u8"%tylko komentarz\n[notatka]\n \t\u00a0\u2009\u202f\u3000\r\n"), o).empty());
   EXPECT_TRUE(a->analyse_word("").empty());
   EXPECT_STREQ(kep99::version(), KEP99_VERSION_EXPECTED);
+}
+
+// Words joined by '-' or '/' are one token when the lexicon knows them
+// joined, else their parts; numbers, and words with letters beyond the
+// Polish alphabet, are tokens as written.
+TEST_F(ApiTest, CompoundsNumbersAndForeignWords) {
+  zbuduj(root_ / "b", ";-a;m1 D.lp;-;kota/\n;-y;m2 M.lm;-;psy/\n");
+  std::unique_ptr<kep99::Engine> b;
+  ASSERT_TRUE(kep99::Engine::open((root_ / "b" / "BAZA").string(), b).ok());
+  const std::string tekst = U(u8"ko-ta psy/kota -psy- 3,14 2020. Škoda café x\u00a0y MP3 ko-ta-x\n");
+  std::vector<std::string> got;
+  for (const kep99::Token& t : b->analyse(tekst))
+    got.push_back(t.word + "@" + std::to_string(t.begin) + "-" + std::to_string(t.end) + " " + opisz(t.readings)[0]);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "ko-ta@0-5 kot|D.lp|m1||+",  "psy@6-9 ps|M.lm|m2||+",  "/@9-10 /|interp|||",
+                     "kota@10-14 kot|D.lp|m1||+", "-@15-16 -|interp|||",    "psy@16-19 ps|M.lm|m2||+",
+                     "-@19-20 -|interp|||",       "3,14@21-25 3,14|dig|||", "2020@26-30 2020|dig|||",
+                     ".@30-31 .|interp|||",       U(u8"Škoda@32-37 Škoda|ign|||"), U(u8"café@38-42 café|ign|||"),
+                     "x@43-44 x|ign|||",          "y@45-46 y|ign|||",       "MP@47-49 MP|ign|||",
+                     "3@49-50 3|dig|||",          "ko@51-53 ko|ign|||",     "-@53-54 -|interp|||",
+                     "ta@54-56 ta|ign|||",       "-@56-57 -|interp|||",    "x@57-58 x|ign|||"}));
+  EXPECT_EQ(opisz(b->analyse_word("ko-ta")), (std::vector<std::string>{"kot|D.lp|m1||+"}));
 }
 
 // A text that ends with a line of exactly the longest length, without a
@@ -204,6 +264,29 @@ TEST_F(ApiTest, LineOfTheLongestLengthAtTheEndOfTheText) {
   EXPECT_EQ(t[0].begin, 0u);
   EXPECT_EQ(t[0].end, dl);
   EXPECT_EQ(t[0].line, 1u);
+}
+
+// A line longer than is read at once is read in pieces cut at a blank; the
+// places count on across them, in characters ("ł" is two bytes).
+TEST_F(ApiTest, PlacesCountOnAcrossThePiecesOfALongLine) {
+  dwiebazy();
+  std::unique_ptr<kep99::Engine> a;
+  ASSERT_TRUE(kep99::Engine::open((root_ / "a" / "BAZA").string(), a).ok());
+  const std::string l = U(u8"ł ");
+  std::string text;
+  while (text.size() < (std::size_t{5} << 19)) text += l;
+  const std::size_t n = text.size() / l.size();
+  text += "kota\nkota";
+  const std::vector<kep99::Token> t = a->analyse(text);
+  ASSERT_EQ(t.size(), n + 2);
+  for (std::size_t i = 0; i < n; i += n / 7) {
+    EXPECT_EQ(t[i].line, 1u);
+    EXPECT_EQ(t[i].begin, 2 * i) << i;
+  }
+  EXPECT_EQ(t[n].begin, 2 * n);
+  EXPECT_EQ(t[n].end, 2 * n + 4);
+  EXPECT_EQ(t[n + 1].line, 2u);
+  EXPECT_EQ(t[n + 1].begin, 0u);
 }
 
 TEST_F(ApiTest, ThreadsOnOneEngineGiveWhatOneGives) {

@@ -1,8 +1,9 @@
 // The token filter and the batch run cut into pieces, through the real
 // program over the bundled sample base: the filter's output of a text cut at
-// line ends is the concatenation of the outputs of its pieces (cut by hand at
-// every line end, and by GNU parallel), and on N threads both modes give the
-// bytes they give on one.
+// line ends is the concatenation of the outputs of its pieces, the line
+// numbers of each counted on from the lines before it (cut by hand at every
+// line end, and by GNU parallel), and on N threads both modes give the bytes
+// they give on one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -62,6 +63,30 @@ std::vector<std::size_t> koncelinii(const std::string& t) {
   return v;
 }
 
+// The filter's output with its line numbers moved on by o (TSV: the third
+// column from the end; JSON: "line"); with o < 0, every line number as 0.
+std::string przesun(const std::string& out, long o) {
+  std::string r;
+  for (std::size_t b = 0; b < out.size();) {
+    const std::size_t e = out.find('\n', b);
+    std::string l = out.substr(b, e - b);
+    b = e + 1;
+    std::size_t p, q;
+    if (l.rfind("{", 0) == 0) {
+      p = l.rfind(",\"line\":") + 8;
+      q = l.find(',', p);
+    } else if (!l.empty()) {
+      q = l.rfind('\t', l.rfind('\t') - 1);
+      p = l.rfind('\t', q - 1) + 1;
+    } else {
+      r += '\n';
+      continue;
+    }
+    r += l.substr(0, p) + std::to_string(o < 0 ? 0 : std::stol(l.substr(p, q - p)) + o) + l.substr(q) + '\n';
+  }
+  return r;
+}
+
 TEST_F(Shards, OutputOfTheWholeIsTheOutputsOfItsPiecesAtEveryLineEnd) {
   // The sample's last 30 lines (the tricky ones among them): every cut is
   // two runs.
@@ -77,13 +102,16 @@ TEST_F(Shards, OutputOfTheWholeIsTheOutputsOfItsPiecesAtEveryLineEnd) {
       const Wynik a = filtr(args, t.substr(0, cut)), b = filtr(args, t.substr(cut));
       ASSERT_EQ(a.status, 0);
       ASSERT_EQ(b.status, 0);
-      ASSERT_EQ(a.out + b.out, caly.out) << "cut after byte " << cut;
+      const long linie = static_cast<long>(koncelinii(t.substr(0, cut)).size());
+      ASSERT_EQ(a.out + przesun(b.out, linie), caly.out) << "cut after byte " << cut;
     }
   }
 }
 
 // GNU parallel cuts the text into blocks of whole lines, runs one filter
-// per block, and keeps their outputs in the order of the blocks.
+// per block, and keeps their outputs in the order of the blocks: all but the
+// line numbers, which each block counts from 1 (tools/shard.sh counts them
+// on).
 TEST_F(Shards, ParallelPipeGivesTheBytesOfOneRun) {
   if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
   std::string t;
@@ -95,7 +123,8 @@ TEST_F(Shards, ParallelPipeGivesTheBytesOfOneRun) {
                           KEP99_BINARY + "' -t < t.txt > rownolegle.tsv 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string wynik = readfile(dir + "/rownolegle.tsv");
-  EXPECT_EQ(wynik, jeden.out);
+  EXPECT_EQ(przesun(wynik, -1), przesun(jeden.out, -1));
+  EXPECT_NE(wynik, jeden.out);
   EXPECT_GT(wynik.size(), 100000u);
 }
 
@@ -154,27 +183,38 @@ TEST_F(Shards, BatchRunOnThreadsGivesTheBytesOfOne) {
 }
 
 // A line longer than the filter reads at once is read in pieces cut at a
-// blank: no word is lost or cut, and each piece ends as a line does.
+// blank: no word is lost or cut, each piece ends as a line does, and the
+// places count on across the pieces, in characters (two bytes of "ł").
 TEST_F(Shards, OverlongLineIsCutBetweenWords) {
+  const std::string slowo = doutf8("kota \xB3 ");  // "kota ł "
   std::string t;
-  while (t.size() < (std::size_t{3} << 19)) t += "kota ";
+  while (t.size() < (std::size_t{3} << 19)) t += slowo;
   t += "\n";
-  const Wynik w = filtr({}, t);
-  ASSERT_EQ(w.status, 0);
-  std::size_t slowa = 0, puste = 0;
-  for (std::size_t b = 0; b < w.out.size();) {
-    const std::size_t e = w.out.find('\n', b);
-    const std::string l = w.out.substr(b, e - b);
-    if (l.empty())
-      ++puste;
-    else if (l == "kota\tkot\tDB.lp\tm2\t\t+")
-      ++slowa;
-    else
-      ADD_FAILURE() << "line " << l;
-    b = e + 1;
+  const std::size_t ile = t.size() / slowo.size();
+  for (const char* e : {"utf-8", "iso-8859-2"}) {
+    SCOPED_TRACE(e);
+    const bool utf8 = std::string(e) == "utf-8";
+    const Wynik w = filtr({"-e", e}, utf8 ? t : zutf8(t));
+    ASSERT_EQ(w.status, 0);
+    std::size_t slowa = 0, puste = 0;
+    for (std::size_t b = 0; b < w.out.size();) {
+      const std::size_t e = w.out.find('\n', b);
+      const std::string l = w.out.substr(b, e - b);
+      const std::string na = std::to_string(slowa / 2 * 7 + slowa % 2 * 5);
+      const std::string l2 = utf8 ? l : doutf8(l);
+      if (l.empty())
+        ++puste;
+      else if (l2 == (slowa % 2 == 0 ? "kota\tkot\tDB.lp\tm2\t\t+\t1\t" + na + "\t" + std::to_string(std::stoul(na) + 4)
+                                     : doutf8("\xB3\t\xB3\tign\t\t\t\t1\t") + na + "\t" + std::to_string(std::stoul(na) + 1)))
+        ++slowa;
+      else
+        ADD_FAILURE() << "line " << l2 << " as token " << slowa;
+      b = e + 1;
+      if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(slowa, 2 * ile);
+    EXPECT_EQ(puste, 2u);
   }
-  EXPECT_EQ(slowa, t.size() / 5);
-  EXPECT_EQ(puste, 2u);
 }
 
 // A text that arrives line by line (tail -f, a pipe from another program):
@@ -216,9 +256,10 @@ TEST_F(Shards, AnswersEachLineAsItArrives) {
   int st = 0;
   waitpid(pid, &st, 0);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  EXPECT_EQ(got, doutf8("Rano\trano\tndm\tpsn\t\t+\npadał\tpadać\tprz.lp.m\tI\t\t+\n"
-                        "deszcz\tdeszcz\tM.lp\tm3u\t\t+\ndeszcz\tdeszcz\tB.lp\tm3u\t\t+\n\n"
-                        "niebo\tniebo\tM.lp\tn1\t\t+\nniebo\tniebo\tBW.lp\tn1\t\t+\n\n"));
+  EXPECT_EQ(got, doutf8("Rano\trano\tndm\tpsn\t\t+\t1\t0\t4\npadał\tpadać\tprz.lp.m\tI\t\t+\t1\t5\t10\n"
+                        "deszcz\tdeszcz\tM.lp\tm3u\t\t+\t1\t11\t17\ndeszcz\tdeszcz\tB.lp\tm3u\t\t+\t1\t11\t17\n"
+                        ".\t.\tinterp\t\t\t\t1\t17\t18\n\n"
+                        "niebo\tniebo\tM.lp\tn1\t\t+\t2\t0\t5\nniebo\tniebo\tBW.lp\tn1\t\t+\t2\t0\t5\n\n"));
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ def leftovers(c):
     del files["BAZA/slow98.kep"]
     put = dict(files, **LOCK, **{"BAZA/slow98.kep": DICT})
     del put["BAZA/slow98.tmp"]
-    both = "kota\tkot\tD.lp\tm1\t\t+\nkota\tkot\tD.lp\tm2\t\t+\n\n"
+    both = "kota\tkot\tD.lp\tm1\t\t+\t1\t0\t4\nkota\tkot\tD.lp\tm2\t\t+\t1\t0\t4\n\n"
     c("damage8-1-filter-dictionary-left-in-the-temporary-file", both, cmd="-t\n", stdin="kota\n", before=files,
       after=put)
     c("damage8-2-batch-dictionary-left-in-the-temporary-file",

@@ -78,32 +78,58 @@ def batch(c):
                           "brak$$$.kep": "kotaby\n"}))
 
 
+def row(word, lemma, tag, line, start, end, code="", split="", mark=""):
+    """A line of the filter's TSV: the token, one reading, its place."""
+    return "\t".join([word, lemma, tag, code, split, mark, str(line), str(start), str(end)]) + "\n"
+
+
+def sign(ch, line, start):
+    return row(ch, ch, "interp", line, start, start + len(ch))
+
+
+def ign(word, line, start):
+    return row(word, word, "ign", line, start, start + len(word))
+
+
+def kot(word, tag, line, start):
+    return row(word, "kot", tag, line, start, start + len(word), "m1", "", "+")
+
+
 def filter_(c):
+    # Tokens: words, signs, unknown words with themselves as lemma; '%' and
+    # '[' are text; each token's line and characters (code points) in it.
     text = ("Kota i psa[=] widzę.%komentarz\n"
             "kotka KOTY\n"
             "\n"
             "% a comment alone\n"
             "„Kota” ko\tta,\r\n").encode("utf-8") + b"ko\xffta [+]\n" + u8("psa[= a note cut by its line\nkota]")
-    out = ("Kota\tkot\tD.lp\tm1\t\t+\n"
-           "i\t\tign\t\t\t\n"
-           "psa\t\t[=]\t\t\t\n"
-           "widzę\t\tign\t\t\t\n"
-           "\n"
-           "kotka\tkot\tD.lp\tm1\t\t+\n"
-           "KOTY\tkot\tM.lm\tm1\t\t+\n"
-           "\n"
-           "Kota\tkot\tD.lp\tm1\t\t+\n"
-           "ko\\tta\tkot\tD.lp\tm1\t\t+\n"
-           "\n"
-           "ko\ufffdta\tkot\tD.lp\tm1\t\t+\n"
-           "\n"
-           "psa\t\t[=]\t\t\t\n"
-           "\n"
-           "kota\tkot\tD.lp\tm1\t\t+\n"
-           "\n")
+    psa = lambda line, start: row("psa", "pies", "D.lp", line, start, start + 3, "m1", "", "+")
+    out = (kot("Kota", "D.lp", 1, 0) + ign("i", 1, 5) + psa(1, 7) + sign("[", 1, 10) + sign("=", 1, 11) +
+           sign("]", 1, 12) + ign("widzę", 1, 14) + sign(".", 1, 19) + sign("%", 1, 20) + ign("komentarz", 1, 21) +
+           "\n" +
+           kot("kotka", "D.lp", 2, 0) + kot("KOTY", "M.lm", 2, 6) + "\n" +
+           sign("%", 4, 0) + ign("a", 4, 2) + ign("comment", 4, 4) + ign("alone", 4, 12) + "\n" +
+           sign("„", 5, 0) + kot("Kota", "D.lp", 5, 1) + sign("”", 5, 5) + ign("ko", 5, 7) + ign("ta", 5, 10) +
+           sign(",", 5, 12) + "\n" +
+           ign("ko", 6, 0) + sign("\ufffd", 6, 2) + ign("ta", 6, 3) + sign("[", 6, 6) + sign("+", 6, 7) +
+           sign("]", 6, 8) + "\n" +
+           psa(7, 0) + sign("[", 7, 3) + sign("=", 7, 4) + ign("a", 7, 6) + ign("note", 7, 8) + ign("cut", 7, 13) +
+           ign("by", 7, 17) + ign("its", 7, 20) + ign("line", 7, 24) + "\n" +
+           kot("kota", "D.lp", 8, 0) + sign("]", 8, 4) + "\n")
     err = "Wiersz 5: znaki spoza ISO-8859-2: U+201E U+201D\nWiersz 6: błędny zapis UTF-8: 1\n"
     files = dict(BASE, **{"tekst": text})
     c("options2-1-filter-tsv", u8(out), cmd="-t\ntekst\n", stderr=err, before=files, after=files)
+    # --markup: a comment to the end of its line, a note (cut by its line)
+    # that keeps the word right before it from analysis, other notes dropped.
+    out = (kot("Kota", "D.lp", 1, 0) + ign("i", 1, 5) + row("psa", "", "[=]", 1, 7, 10) + ign("widzę", 1, 14) +
+           sign(".", 1, 19) + "\n" +
+           kot("kotka", "D.lp", 2, 0) + kot("KOTY", "M.lm", 2, 6) + "\n" +
+           sign("„", 5, 0) + kot("Kota", "D.lp", 5, 1) + sign("”", 5, 5) + ign("ko", 5, 7) + ign("ta", 5, 10) +
+           sign(",", 5, 12) + "\n" +
+           ign("ko", 6, 0) + sign("\ufffd", 6, 2) + ign("ta", 6, 3) + "\n" +
+           row("psa", "", "[=]", 7, 0, 3) + "\n" +
+           kot("kota", "D.lp", 8, 0) + sign("]", 8, 4) + "\n")
+    c("options2-11-filter-markup", u8(out), cmd="-t\n--markup\ntekst\n", stderr=err, before=files, after=files)
 
     legend = ("% Legend of the codes of this base (ISO-8859-2, fields separated by TAB).\n"
               "g\tD.lp\tsubst:sg:gen:m1\n"
@@ -111,32 +137,41 @@ def filter_(c):
               "o\tm1\t2\tkot\t\"\"\t\"\"=M.lp a=D.lp\n")
     files = dict(BASE, **{"BAZA/legenda.txt": legend})
     c("options2-2-filter-tags-through-the-legend",
-      u8("Kota\tkot\tsubst:sg:gen:m1\tm1\t\t+\n\nKOTY\tkot\tM.lm\tm1\t\t+\n\n"), cmd="-t\n-\n",
+      u8(kot("Kota", "subst:sg:gen:m1", 1, 0) + "\n" + kot("KOTY", "M.lm", 2, 0) + "\n"), cmd="-t\n-\n",
       stdin=u8("Kota\nKOTY\n"), before=files, after=files)
 
+    def js(word, lemma, tag, start, end, code="", mark=""):
+        return ('{"word":"%s","interpretations":[{"lemma":"%s","tag":"%s","code":"%s","split":"","mark":"%s"}],'
+                '"line":1,"start":%d,"end":%d}\n' % (word, lemma, tag, code, mark, start, end))
     c("options2-3-filter-json",
-      u8('{"word":"Kota","interpretations":[{"lemma":"kot","tag":"D.lp","code":"m1","split":"","mark":"+"}]}\n'
-         '{"word":"psa","skip":"+","interpretations":[]}\n'
-         '{"word":"ko\\"t\\\\a","interpretations":[{"lemma":"kot","tag":"D.lp","code":"m1","split":"","mark":"+"}]}\n'
-         '{"word":"żółw","interpretations":[]}\n'),
-      cmd="-t\n--json\n", stdin=u8('Kota psa[+]\n ko"t\\a żółw\n'), before=BASE, after=BASE)
+      u8(js("Kota", "kot", "D.lp", 0, 4, "m1", "+") + js("psa", "pies", "D.lp", 5, 8, "m1", "+") +
+         js("[", "[", "interp", 8, 9) + js("+", "+", "interp", 9, 10) + js("]", "]", "interp", 10, 11) +
+         js("ko", "ko", "ign", 12, 14) + js('\\"', '\\"', "interp", 14, 15) + js("t", "t", "ign", 15, 16) +
+         js("\\\\", "\\\\", "interp", 16, 17) + js("a", "a", "ign", 17, 18) + js("żółw", "żółw", "ign", 19, 23)),
+      cmd="-t\n--json\n", stdin=u8('Kota psa[+] ko"t\\a żółw\n'), before=BASE, after=BASE)
+    c("options2-12-filter-json-markup",
+      u8('{"word":"psa","skip":"+","interpretations":[],"line":1,"start":0,"end":3}\n' +
+         js("kota", "kot", "D.lp", 5, 9, "m1", "+").replace('"line":1', '"line":2')),
+      cmd="-t\n--json\n--markup\n", stdin=u8('psa[+] % kota\n\t[x] kota[ab]\n'), before=BASE, after=BASE)
 
     # ISO-8859-2 in and out, special endings and proposals, on two threads;
     # in JSON every character beyond ASCII is escaped.
     text = "kotaby psa ŻÓŁW\n".encode(ENC)
     # "kot" is no past form: "kotaby" is not "kota" + "by" (readings.., below).
-    latin2 = ("kotaby\tkotab\tM.lm\tm1\t\t-\n"
-              "psa\tpies\tD.lp\tm1\t\t+\n"
-              "psa\tps\tD.lp\tm1\t\t-\n"
-              "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\n\n").encode(ENC)
+    latin2 = ("kotaby\tkotab\tM.lm\tm1\t\t-\t1\t0\t6\n"
+              "psa\tpies\tD.lp\tm1\t\t+\t1\t7\t10\n"
+              "psa\tps\tD.lp\tm1\t\t-\t1\t7\t10\n"
+              "ŻÓŁW\tżółw\tM.lp\tm1\t\t-\t1\t11\t15\n\n").encode(ENC)
     c("options2-4-filter-latin2-special-endings-proposals", latin2,
       cmd="-t\n-e\niso-8859-2\n-s\n-p\n-j\n2\n", stdin=text, before=BASE, after=BASE)
-    c("options2-5-filter-latin2-json", b'{"word":"\\u017B\\u00D3\\u0141W","interpretations":[]}\n',
+    c("options2-5-filter-latin2-json",
+      b'{"word":"\\u017B\\u00D3\\u0141W","interpretations":[{"lemma":"\\u017B\\u00D3\\u0141W","tag":"ign",'
+      b'"code":"","split":"","mark":""}],"line":1,"start":0,"end":4}\n',
       cmd="-t\n--json\n-e\nlatin2\n", stdin=text[-5:], before=BASE, after=BASE)
 
     # No dictionary: nothing is confirmed, and none is made.
     base = {k: v for k, v in BASE.items() if k != "BAZA/slow98.kep"}
-    c("options2-6-filter-without-dictionary", u8("kota\tkot\tD.lp\tm1\t\t-\n\n"), cmd="-t\n-p\n",
+    c("options2-6-filter-without-dictionary", u8("kota\tkot\tD.lp\tm1\t\t-\t1\t0\t4\n\n"), cmd="-t\n-p\n",
       stdin=u8("kota\n"), before=base, after=base)
 
     c("options2-7-filter-missing-text", "", cmd="-t\nnic.txt\n", status="255\n", stderr="\nBrak zbioru: nic.txt \n",
@@ -158,7 +193,7 @@ def filter_(c):
     # The base in the data directory: $XDG_DATA_HOME/kep99/, else
     # ~/.local/share/kep99/ (an XDG_DATA_HOME that is no absolute path does
     # not count); BAZA/ here comes first.
-    kota = u8("kota\tkot\tD.lp\tm1\t\t+\n\n")
+    kota = u8("kota\tkot\tD.lp\tm1\t\t+\t1\t0\t4\n\n")
     for n, env, where in ((15, "XDG_DATA_HOME=@DIR@/dane\n", "dane/kep99/"),
                           (16, "XDG_DATA_HOME=dane\nHOME=@DIR@/dom\n", "dom/.local/share/kep99/")):
         files = {k.replace("BAZA/", where): v for k, v in BASE.items()}
@@ -220,15 +255,15 @@ def readings_base():
 
 def readings(c):
     files = readings_base()
-    wideo = ["wideo\twideo\tg%02d\tsubst\t\t+\n" % i for i in range(1, 34)]
+    wideo = ["wideo\twideo\tg%02d\tsubst\t\t+\t1\t0\t5\n" % i for i in range(1, 34)]
     # Every interpretation in the filter, 30 in the batch run; a superlative
     # with the dictionary's reading of the whole word, or with the rule's
     # degree made "sup" where the whole word has none.
     text = "wideo najlepszy najszybszy\n"
     c("options3-1-filter-every-reading-and-the-superlative",
       u8("".join(wideo) +
-         "najlepszy\tdobry\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n"
-         "najszybszy\tszybki\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\n\n"),
+         "najlepszy\tdobry\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\t1\t6\t15\n"
+         "najszybszy\tszybki\tadj:sg:nom.voc:m1.m2.m3:sup\tadj\t\t+\t1\t16\t26\n\n"),
       cmd="-t\n", stdin=u8(text), before=files, after=files)
     block = lambda entries: "{" + "%\n".join("{(%s) < %s(%s::)+ }" % e for e in entries) + " }%\n"
     c("options3-2-batch-keeps-thirty-and-both-degrees",
@@ -244,30 +279,33 @@ def readings(c):
     # what is left is a past form; never for "domem", "kotem", "tym".
     text = "Zrobiłbym domem kotem tym\nZROBIŁEM\n"
     c("options3-3-filter-clitics",
-      u8("Zrobiłbym\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*by*m\t+\n"
-         "Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
-         "by\tby\tqub\t\t^*by*m\t+\n"
-         "m\tbyć\taglt:sg:pri:imperf:nwok\t\t^*by*m\t+\n"
-         "domem\tdom\tsubst:sg:inst:m3\tsubst\t\t+\n"
-         "kotem\tkot\tsubst:sg:inst:m3\tsubst\t\t+\n"
-         "tym\tten\tadj:sg:inst:m1.m2.m3.n1.n2:pos\tadj\t\t+\n\n"
-         "ZROBIŁEM\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*em\t+\n"
-         "EM\tbyć\taglt:sg:pri:imperf:wok\t\t^*em\t+\n\n"),
+      u8("Zrobiłbym\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*by*m\t+\t1\t0\t9\n"
+         "Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\t1\t0\t9\n"
+         "by\tby\tqub\t\t^*by*m\t+\t1\t6\t8\n"
+         "m\tbyć\taglt:sg:pri:imperf:nwok\t\t^*by*m\t+\t1\t8\t9\n"
+         "domem\tdom\tsubst:sg:inst:m3\tsubst\t\t+\t1\t10\t15\n"
+         "kotem\tkot\tsubst:sg:inst:m3\tsubst\t\t+\t1\t16\t21\n"
+         "tym\tten\tadj:sg:inst:m1.m2.m3.n1.n2:pos\tadj\t\t+\t1\t22\t25\n\n"
+         "ZROBIŁEM\tzrobić\tverb:praet:sg:m1.m2.m3:ter:perf\tverb\t*em\t+\t2\t0\t8\n"
+         "EM\tbyć\taglt:sg:pri:imperf:wok\t\t^*em\t+\t2\t6\t8\n\n"),
       cmd="-t\n-s\n", stdin=u8(text), before=files, after=files)
     c("options3-4-filter-clitics-json",
       u8('{"word":"Zrobiłbym","interpretations":['
          '{"lemma":"zrobić","tag":"verb:praet:sg:m1.m2.m3:ter:perf","code":"verb","split":"*by*m","mark":"+"},'
-         '{"lemma":"zrobić","tag":"verb:pot:sg:m1.m2.m3:pri:perf","code":"verb","split":"","mark":"+"}]}\n'
-         '{"word":"by","clitic":"*by*m","interpretations":[{"lemma":"by","tag":"qub","code":"","split":"","mark":"+"}]}\n'
+         '{"lemma":"zrobić","tag":"verb:pot:sg:m1.m2.m3:pri:perf","code":"verb","split":"","mark":"+"}],'
+         '"line":1,"start":0,"end":9}\n'
+         '{"word":"by","clitic":"*by*m","interpretations":[{"lemma":"by","tag":"qub","code":"","split":"","mark":"+"}],'
+         '"line":1,"start":6,"end":8}\n'
          '{"word":"m","clitic":"*by*m","interpretations":'
-         '[{"lemma":"być","tag":"aglt:sg:pri:imperf:nwok","code":"","split":"","mark":"+"}]}\n'
+         '[{"lemma":"być","tag":"aglt:sg:pri:imperf:nwok","code":"","split":"","mark":"+"}],"line":1,"start":8,"end":9}\n'
          '{"word":"tym","interpretations":'
-         '[{"lemma":"ten","tag":"adj:sg:inst:m1.m2.m3.n1.n2:pos","code":"adj","split":"","mark":"+"}]}\n'),
+         '[{"lemma":"ten","tag":"adj:sg:inst:m1.m2.m3.n1.n2:pos","code":"adj","split":"","mark":"+"}],'
+         '"line":1,"start":10,"end":13}\n'),
       cmd="-t\n-s\n--json\n", stdin=u8("Zrobiłbym tym\n"), before=files, after=files)
     # Without -s nothing is cut.
     c("options3-5-filter-without-special-endings",
-      u8("Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\n"
-         "ZROBIŁEM\t\tign\t\t\t\n\n"),
+      u8("Zrobiłbym\tzrobić\tverb:pot:sg:m1.m2.m3:pri:perf\tverb\t\t+\t1\t0\t9\n"
+         "ZROBIŁEM\tZROBIŁEM\tign\t\t\t\t1\t10\t18\n\n"),
       cmd="-t\n", stdin=u8("Zrobiłbym ZROBIŁEM\n"), before=files, after=files)
 
 

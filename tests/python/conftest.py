@@ -11,15 +11,53 @@ import pytest
 
 KEP99 = os.environ["KEP99_BINARY"]
 SAMPLE = Path(os.environ["KEP99_SAMPLE"])
-OPTIONS = [{}, {"special_endings": True}, {"proposals": True}, {"special_endings": True, "proposals": True}]
+OPTIONS = [{}, {"special_endings": True}, {"proposals": True},
+           {"special_endings": True, "proposals": True, "markup": True}]
 
 # Notes, a comment, capitals, characters that ISO-8859-2 lacks, a tab and
-# an empty line; no line end at the end.
-EXTRA = "Ala[=] ma \u201eKota\u201d, % komentarz\nRano[/] pada\u0142 deszcz\n\nNIEBO niebo\tale"
+# an empty line, other spaces, a number, compounds, foreign words; no line
+# end at the end.
+EXTRA = ("Ala[=] ma \u201eKota\u201d, % komentarz\nRano[/] pada\u0142 deszcz\n\nNIEBO niebo\tale\u00a0i\u2009ten "
+         "3,14 zl/kg \u0160koda caf\u00e9 de-szcz nie-bo")
 
 
 def flags(options):
-    return (["-s"] if options.get("special_endings") else []) + (["-p"] if options.get("proposals") else [])
+    return ((["-s"] if options.get("special_endings") else []) + (["-p"] if options.get("proposals") else []) +
+            (["--markup"] if options.get("markup") else []))
+
+
+def word_options(options):
+    """The options that analyse_word takes."""
+    return {k: v for k, v in options.items() if k != "markup"}
+
+
+def lines_of(text):
+    """The lines of a text as the filter counts them (at line feeds only)."""
+    return text.split("\n")
+
+
+def assert_places(tokens, text):
+    """Every token is the characters [start, end) of its line, and every
+    other character of the text is a blank. A clitic token (special endings
+    on) stands inside the word before it, which holds its characters."""
+    lines = lines_of(text)
+    covered = [[False] * len(line) for line in lines]
+    word = None
+    for t in tokens:
+        line = lines[t["line"] - 1]
+        assert line[t["start"]:t["end"]] == t["word"], t
+        if t.get("clitic"):
+            assert word is not None and word["line"] == t["line"], t
+            assert word["start"] <= t["start"] < t["end"] <= word["end"], (word, t)
+            continue
+        word = t
+        row = covered[t["line"] - 1]
+        assert not any(row[t["start"]:t["end"]]), t
+        row[t["start"]:t["end"]] = [True] * (t["end"] - t["start"])
+    blanks = set(" \t\r\v\f\u00a0\u1680\u200b\u202f\u205f\u3000\ufeff") | {chr(c) for c in range(0x2000, 0x200b)}
+    for n, (line, row) in enumerate(zip(lines, covered), 1):
+        left = {c for c, used in zip(line, row) if not used}
+        assert left <= blanks, (n, left - blanks)
 
 
 def build_base(root, source, dictionary=None):

@@ -7,19 +7,37 @@ import threading
 import pytest
 
 import kep99
-from conftest import KEP99, OPTIONS, kep99_json, same_tokens
+from conftest import KEP99, OPTIONS, assert_places, kep99_json, same_tokens, word_options
 
 
 @pytest.mark.parametrize("options", OPTIONS, ids=lambda o: "".join(sorted(o)) or "none")
 def test_analyse_is_the_filters_json(sample_base, sample_text, options):
     a = kep99.Analyzer(str(sample_base))
     want = kep99_json(sample_base, sample_text.encode("utf-8"), options)
-    assert any(t.get("skip") == "=" for t in want) and any(t["interpretations"] for t in want)
-    same_tokens(a.analyse(sample_text, **options), want)
-    # Every word alone gives the readings it has in the text.
+    assert any(t.get("skip") == "=" for t in want) == bool(options.get("markup"))
+    tags = {r["tag"] for t in want for r in t["interpretations"]}
+    assert {"interp", "dig", "ign", "M.lp"} <= tags
+    got = a.analyse(sample_text, **options)
+    same_tokens(got, want)
+    if not options.get("markup"):
+        assert_places(got, sample_text)
+    # Every token alone gives the readings it has in the text.
     for t in want:
         if "skip" not in t:
-            assert a.analyse_word(t["word"], **options) == t["interpretations"], t["word"]
+            assert a.analyse_word(t["word"], **word_options(options)) == t["interpretations"], t["word"]
+
+
+def test_tokens_of_a_line(small_base):
+    a = kep99.Analyzer(small_base)
+    tokens = a.analyse("x\n\u201eko-ta\u201d,\u00a0psy/kota 3,14 M\u00fcller \U0001F600\n")
+    assert [(t["word"], t["line"], t["start"], t["end"], t["interpretations"][0]["lemma"],
+             t["interpretations"][0]["tag"]) for t in tokens[1:]] == [
+        ("\u201e", 2, 0, 1, "\u201e", "interp"), ("ko-ta", 2, 1, 6, "kot", "D.lp"),
+        ("\u201d", 2, 6, 7, "\u201d", "interp"), (",", 2, 7, 8, ",", "interp"), ("psy", 2, 9, 12, "ps", "M.lm"),
+        ("/", 2, 12, 13, "/", "interp"), ("kota", 2, 13, 17, "kot", "D.lp"), ("3,14", 2, 18, 22, "3,14", "dig"),
+        ("M\u00fcller", 2, 23, 29, "M\u00fcller", "ign"), ("\U0001F600", 2, 30, 31, "\U0001F600", "interp")]
+    assert tokens[-1]["interpretations"][0]["mark"] == "" and list(tokens[-1]) == [
+        "word", "interpretations", "line", "start", "end"]
 
 
 @pytest.mark.parametrize("lexicon", [False, True], ids=["sample base", "full lexicon"])
@@ -27,7 +45,10 @@ def test_real_text_is_the_filters_json(request, sample_base, real_text, lexicon)
     base = request.getfixturevalue("lexicon_base") if lexicon else sample_base
     a = kep99.Analyzer(base)
     for options in OPTIONS:
-        same_tokens(a.analyse(real_text, **options), kep99_json(base, real_text.encode("utf-8"), options))
+        got = a.analyse(real_text, **options)
+        same_tokens(got, kep99_json(base, real_text.encode("utf-8"), options))
+        if not options.get("markup"):
+            assert_places(got, real_text)
 
 
 def test_text_as_the_filter_reads_its_bytes(sample_base):
@@ -37,7 +58,7 @@ def test_text_as_the_filter_reads_its_bytes(sample_base):
     data = b"deszcz \xff\xfeniebo\nnie\xc5bo ale\n"
     same_tokens(a.analyse(data.decode("utf-8", "surrogateescape")), kep99_json(sample_base, data, {}))
     assert [t["word"] for t in a.analyse("deszcz\ud800niebo ale")][-1] == "ale"
-    assert a.analyse("") == [] and a.analyse("%komentarz\n[notatka]\n 12 \n") == []
+    assert a.analyse("") == [] and a.analyse("%komentarz\n[notatka]\n \u00a0\u3000\t\n", markup=True) == []
     assert a.analyse_word("") == [] and a.analyse_word("deszcz niebo") == a.analyse_word("deszcz")
 
 

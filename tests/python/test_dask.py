@@ -32,19 +32,29 @@ def files(tmp_path_factory, sample_text):
     return paths
 
 
+def without_lines(tokens):
+    return [{**t, "line": 0} for t in tokens]
+
+
 def test_files_and_bags_give_the_filters_json(client, sample_base, files):
     whole = b"".join(p.read_bytes() for p in files)
-    for options in [{}, {"special_endings": True, "proposals": True}]:
-        want = kep99_json(sample_base, whole, options)
+    for options in [{}, {"special_endings": True, "proposals": True, "markup": True}]:
         got = kep99.dask.analyse_files(client, files, str(sample_base), **options)
         assert len(got) == len(files)
-        same_tokens([t for per_file in got for t in per_file], want)
+        per_file = [kep99_json(sample_base, path.read_bytes(), options) for path in files]
+        for g, w in zip(got, per_file):
+            same_tokens(g, w)
+        # A partition of read_text without a block size is a file: its lines
+        # are numbered as in the file.
         bag = dask.bag.read_text([str(p) for p in files], blocksize=None, errors="surrogateescape")
-        same_tokens(kep99.dask.analyse_bag(bag, sample_base, **options).compute(), want)
-    # Lines without their line ends, a bag of three partitions.
+        same_tokens(kep99.dask.analyse_bag(bag, sample_base, **options).compute(), [t for w in per_file for t in w])
+    # Lines without their line ends, a bag of three partitions: the line
+    # numbers count in each partition.
     lines = whole.decode("utf-8", "surrogateescape").splitlines()
     bag = dask.bag.from_sequence(lines, npartitions=3)
-    same_tokens(kep99.dask.analyse_bag(bag, sample_base).compute(), kep99_json(sample_base, whole, {}))
+    got = kep99.dask.analyse_bag(bag, sample_base).compute()
+    same_tokens(without_lines(got), without_lines(kep99_json(sample_base, whole, {})))
+    assert got[-1]["line"] < len(lines) // 2
     # Each worker opened the base once, whatever the options and calls.
     opened = client.run(lambda: list(kep99.dask._analyzers))
     assert len(opened) == 4 and all(len(keys) <= 1 for keys in opened.values())

@@ -57,7 +57,7 @@ TEST(FilterAloneTest, GivesTheProgramsBytes) {
   ekran = dawnyekran;
   EXPECT_EQ(r, 0);
   const std::string want = czytaj(dir / "want");
-  EXPECT_NE(want.find("deszcz\tdeszcz\tM.lp\tm3u\t\t+\n"), std::string::npos);
+  EXPECT_NE(want.find("deszcz\tdeszcz\tM.lp\tm3u\t\t+\t6\t39\t45\n"), std::string::npos);
   EXPECT_EQ(czytaj(dir / "got"), want);
   fs::remove_all(dir);
 }

@@ -90,18 +90,18 @@ class FilterOutputTest : public ::testing::Test {
 
 fs::path* FilterOutputTest::dir_ = nullptr;
 
-// Each control byte between the letters of "kota", a line of its own; a
-// line end or a carriage return ends the word, every other byte stays in it.
+// An ASCII blank among the control bytes: it parts tokens.
+bool odstep(int b) { return b >= '\t' && b <= '\r'; }
+
+// Each control byte between "ko" and "ta", a line of its own; a blank
+// parts the two, every other byte is a token of its own between them.
 std::string tekstkontrolny(std::vector<std::string>& slowa) {
   std::string t;
   for (int b = 0; b <= 0x7F; b = b == 0x1F ? 0x7F : b + 1) {
-    const std::string w = std::string("ko") + static_cast<char>(b) + "ta";
-    t += w + "\n";
-    if (b == '\n' || b == '\r') {
-      slowa.insert(slowa.end(), {"ko", "ta"});
-    } else {
-      slowa.push_back(w);
-    }
+    t += std::string("ko") + static_cast<char>(b) + "ta\n";
+    slowa.push_back("ko");
+    if (!odstep(b)) slowa.push_back(std::string(1, static_cast<char>(b)));
+    slowa.push_back("ta");
   }
   return t;
 }
@@ -119,13 +119,15 @@ TEST_F(FilterOutputTest, TsvFieldsHoldNoControlByteAndReadBackToTheText) {
             << "a raw control byte in: " << l;
       if (l.empty()) continue;
       const std::vector<std::string> k = kolumny(l);
-      ASSERT_EQ(k.size(), 6u) << l;
+      ASSERT_EQ(k.size(), 9u) << l;
       if (dostane.empty() || dostane.back() != odslon(k[0])) dostane.push_back(odslon(k[0]));
     }
     EXPECT_EQ(dostane, slowa);
-    // The escapes themselves, as written.
-    for (const char* w : {"ko\\x00ta", "ko\\x1Bta", "ko\\x7Fta", "ko\\x01ta", "ko\\x1Fta", "ko\\tta"})
-      EXPECT_NE(out.find(std::string(w) + "\tkot\tDB.lp\tm2\t\t+\n"), std::string::npos) << w;
+    // The escapes themselves, as written: the sign is its own lemma, at
+    // the third character of its line.
+    for (const char* w : {"\\x00", "\\x1B", "\\x7F", "\\x01", "\\x1F"})
+      EXPECT_NE(out.find(std::string(w) + "\t" + w + "\tinterp\t\t\t\t"), std::string::npos) << w;
+    EXPECT_NE(out.find("\\x1B\t\\x1B\tinterp\t\t\t\t29\t2\t3\n"), std::string::npos);
   }
 }
 
@@ -133,6 +135,7 @@ TEST_F(FilterOutputTest, JsonEscapesEveryControlByteInEitherEncoding) {
   std::vector<std::string> pomin;
   const std::string tekst = tekstkontrolny(pomin) + "Ko\x01\xB3ta\n";  // ł in ISO-8859-2
   const std::string utf8 = tekstkontrolny(pomin) + "Ko\x01\xC5\x82ta\n";
+  // Every token's word; a sign is its own lemma.
   for (const auto& [kodowanie, t, lt] : {std::tuple{"-e utf-8", utf8, std::string("\xC5\x82")},
                                          std::tuple{"-e iso-8859-2", tekst, std::string("\\u0142")}}) {
     SCOPED_TRACE(kodowanie);
@@ -140,21 +143,25 @@ TEST_F(FilterOutputTest, JsonEscapesEveryControlByteInEitherEncoding) {
     std::vector<std::string> slowajson;
     for (const std::string& s : l) {
       ASSERT_EQ(s.rfind("{\"word\":\"", 0), 0u) << s;
-      slowajson.push_back(s.substr(9, s.find("\",", 9) - 9));
+      const std::string w = s.substr(9, s.find("\",", 9) - 9);
+      slowajson.push_back(w);
+      if (w != "ko" && w != "ta") {
+        EXPECT_NE(s.find("{\"lemma\":\"" + w + "\","), std::string::npos) << s;
+      }
     }
     std::vector<std::string> chce;
     for (int b = 0; b <= 0x7F; b = b == 0x1F ? 0x7F : b + 1) {
       char e[8];
       std::snprintf(e, sizeof e, "\\u%04X", b);
-      if (b == '\n' || b == '\r') {
-        chce.insert(chce.end(), {"ko", "ta"});
-      } else {
-        chce.push_back("ko" + (b == '\t' ? std::string("\\t") : b == 0x7F ? std::string("\x7F") : std::string(e)) +
-                       "ta");
-      }
+      chce.push_back("ko");
+      if (!odstep(b)) chce.push_back(b == 0x7F ? std::string("\x7F") : std::string(e));
+      chce.push_back("ta");
     }
-    chce.push_back("Ko\\u0001" + lt + "ta");
+    chce.insert(chce.end(), {"Ko", "\\u0001", lt + "ta"});
     EXPECT_EQ(slowajson, chce);
+    EXPECT_EQ(l.back(), "{\"word\":\"" + lt + "ta\",\"interpretations\":[{\"lemma\":\"" + lt +
+                            "ta\",\"tag\":\"ign\",\"code\":\"\",\"split\":\"\",\"mark\":\"\"}],\"line\":35,\"start\":3,"
+                            "\"end\":6}");
   }
 }
 
@@ -164,7 +171,7 @@ TEST_F(FilterOutputTest, ControlBytesOfALegendTagAreEscapedToo) {
   const std::string tsv = filtr("deszcz\n", "");
   const std::string json = filtr("deszcz\n", "--json");
   fs::remove(*dir_ / "BAZA/legenda.txt");
-  EXPECT_NE(tsv.find("deszcz\tdeszcz\tnom\\x01\\\\\"x\\x7F\\x1B\\x00z\tm3u\t\t+\n"), std::string::npos) << tsv;
+  EXPECT_NE(tsv.find("deszcz\tdeszcz\tnom\\x01\\\\\"x\\x7F\\x1B\\x00z\tm3u\t\t+\t1\t0\t6\n"), std::string::npos) << tsv;
   EXPECT_NE(json.find("\"tag\":\"nom\\u0001\\\\\\\"x\x7F\\u001B\\u0000z\""), std::string::npos) << json;
 }
 
