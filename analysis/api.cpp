@@ -98,13 +98,6 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const char* slowo, const Op
   e.memo.zapisz(klucz, wartosc);
 }
 
-// The characters of UTF-8 bytes: each sequence counted once.
-std::size_t znakow(std::string_view t) {
-  std::size_t n = 0;
-  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 // The clitic tokens after the word token t (special endings on): what the
 // splits of its readings cut off, each piece with its one reading. t and
 // the splits that o sees stay in place while they are made.
@@ -121,8 +114,8 @@ void klityki(const Token& t, kep::Odciecia& o, std::vector<Token>& out) {
     c.clitic = std::string(k.split);
     c.readings.push_back(Reading{kep::doutf8(k.k->haslo), k.k->tag, "", "", '+'});
     c.line = t.line;
-    c.begin = t.begin + znakow(std::string_view(t.word).substr(0, od));
-    c.end = c.begin + znakow(std::string_view(t.word).substr(od, do_ - od));
+    c.begin = t.begin + kep::ileznakow(std::string_view(t.word).substr(0, od), true);
+    c.end = c.begin + kep::ileznakow(std::string_view(t.word).substr(od, do_ - od), true);
     out.push_back(std::move(c));
   }
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/console.h"
 #include "common/fileops.h"
 #include "common/files.h"
@@ -230,8 +231,7 @@ void Budowa::wypiszbufor() {
 // Sets one 32-bit field of record n, written or still in the buffer.
 void Budowa::ustawpole(std::int32_t n, int off, std::int32_t v) {
   unsigned char b[4];
-  const std::uint32_t u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+  put32(b, static_cast<std::uint32_t>(v));
   if (n >= buforod_) {
     std::memcpy(bufor_.data() + static_cast<std::size_t>(n - buforod_) * kRekord + off, b, 4);
     return;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "common/bytes.h"
 #include "common/fileops.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -25,23 +26,6 @@ constexpr std::size_t kWpis = 32;
 // The files a build or an import may replace, the names uporzadkuj looks
 // for under their temporary names.
 constexpr const char* kPlikiBazy[] = {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt"};
-
-void put32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void put64(unsigned char* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint32_t get32(const unsigned char* p) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-std::uint64_t get64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
 
 std::uint32_t crc32(const unsigned char* p, std::size_t n) {
   std::uint32_t c = 0xFFFFFFFFu;

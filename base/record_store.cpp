@@ -7,25 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/text.h"
 
 namespace kep {
 
 namespace {
 
-void put32(unsigned char* p, std::int32_t v) {
-  std::uint32_t u = static_cast<std::uint32_t>(v);
-  p[0] = static_cast<unsigned char>(u);
-  p[1] = static_cast<unsigned char>(u >> 8);
-  p[2] = static_cast<unsigned char>(u >> 16);
-  p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-std::int32_t get32(const unsigned char* p) {
-  std::uint32_t u = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-  return static_cast<std::int32_t>(u);
-}
+// The record's signed fields, in two's complement.
+void zapisz32(unsigned char* p, std::int32_t v) { put32(p, static_cast<std::uint32_t>(v)); }
+std::int32_t czytaj32(const unsigned char* p) { return static_cast<std::int32_t>(get32(p)); }
 
 // Reads one decimal number as "\n%ld" does: white space skipped, an optional
 // sign, digits. Returns 0 when no number stands there or it does not fit.
@@ -52,22 +43,22 @@ int czytajliczbe(std::FILE* f, long* wynik) {
 }  // namespace
 
 void kodujrekord(const Rekord& r, unsigned char* b) {
-  put32(b + 0, r.first);
-  put32(b + 4, r.special);
-  put32(b + 8, r.typ);
-  put32(b + 12, r.nextkey);
-  put32(b + 16, r.more);
-  put32(b + 20, r.spare);
+  zapisz32(b + 0, r.first);
+  zapisz32(b + 4, r.special);
+  zapisz32(b + 8, r.typ);
+  zapisz32(b + 12, r.nextkey);
+  zapisz32(b + 16, r.more);
+  zapisz32(b + 20, r.spare);
   std::memcpy(b + kOffKey, r.tekst, kTekst);
 }
 
 void dekodujrekord(const unsigned char* b, Rekord& r) {
-  r.first = get32(b + 0);
-  r.special = get32(b + 4);
-  r.typ = get32(b + 8);
-  r.nextkey = get32(b + 12);
-  r.more = get32(b + 16);
-  r.spare = get32(b + 20);
+  r.first = czytaj32(b + 0);
+  r.special = czytaj32(b + 4);
+  r.typ = czytaj32(b + 8);
+  r.nextkey = czytaj32(b + 12);
+  r.more = czytaj32(b + 16);
+  r.spare = czytaj32(b + 20);
   std::memcpy(r.tekst, b + kOffKey, kTekst);
   // A damaged file may hold text there; the record's texts must still end
   // inside the record.

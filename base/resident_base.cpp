@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/filter.h"
 
 namespace kep {
@@ -14,10 +15,7 @@ constexpr std::size_t kDlKlucza = 22;  // characters of a search key
 // index.
 std::uint64_t skrocik(const char* s, std::size_t n) { return Baza::skrotklucza(Baza::wielomian(s, n), n); }
 
-std::int32_t get32(const unsigned char* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
+std::int32_t czytaj32(const unsigned char* p) { return static_cast<std::int32_t>(get32(p)); }
 
 constexpr int kOffNextkey = 12;
 
@@ -97,7 +95,7 @@ void Baza::indeksuj() {
   for (long n = 0; n < ile_; ++n) {
     const unsigned char* r = bajty_ + static_cast<std::size_t>(n) * kRekord;
     Glowa& x = g[static_cast<std::size_t>(n)];
-    x.nast = get32(r + kOffNextkey);
+    x.nast = czytaj32(r + kOffNextkey);
     const void* zero = std::memchr(r + kOffKey, '\0', kDlKlucza + 1);
     if (zero == nullptr) {
       x.slot = -1;
@@ -221,7 +219,7 @@ Baza::Szukanie Baza::przejdz(const char* key) const {
   for (long c = 1;; ++c) {
     if (n >= ile_) return {-1, c};
     if (pasuje(n, key, dl)) return {n, c};
-    const std::int32_t nast = get32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
+    const std::int32_t nast = czytaj32(bajty_ + static_cast<std::size_t>(n) * kRekord + kOffNextkey);
     if (nast == 0 || nast <= n) return {-1, c};
     n = nast;
   }

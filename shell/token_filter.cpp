@@ -196,14 +196,6 @@ void miejsce(std::string& out, long numer, std::size_t od, std::size_t do_, bool
 }
 void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) { miejsce(out, numer, s.zod, s.zdo, json); }
 
-// The characters of the bytes t: UTF-8 sequences counted once each.
-std::size_t znakow(std::string_view t, bool utf8) {
-  if (!utf8) return t.size();
-  std::size_t n = 0;
-  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 // The interpretations of a word looked up into w.wartosc, from the memo or
 // analysed.
 void odczytaj(Watek& w, const Ustawienia& u, const char* slowo) {
@@ -225,8 +217,8 @@ void klityki(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, st
     litery(s.jak, u.utf8, c.size() > 1 ? c[1] : 0, c.size() > 2 ? c[2] : 0, od, do_);
     c.remove_prefix(c.size() < 3 ? c.size() : 3);
     const std::string_view jak(s.jak);
-    const std::size_t zod = s.zod + znakow(jak.substr(0, od), u.utf8);
-    const std::size_t zdo = zod + znakow(jak.substr(od, do_ - od), u.utf8);
+    const std::size_t zod = s.zod + ileznakow(jak.substr(0, od), u.utf8);
+    const std::size_t zdo = zod + ileznakow(jak.substr(od, do_ - od), u.utf8);
     w.jak.clear();
     pole(w.jak, jak.substr(od, do_ - od), !u.utf8, u);
     if (u.json) {
