@@ -6,6 +6,7 @@
 
 #include "analysis/clitics.h"
 #include "analysis/engine.h"
+#include "analysis/letter_case.h"
 #include "analysis/tokens.h"
 #include "common/latin2.h"
 #include "common/memo.h"
@@ -81,18 +82,38 @@ void odczytaj(const kep::Silnik& s, const kep::Analiza& a, std::vector<Reading>&
   }
 }
 
-// The readings of a word looked up, from the memo or analysed.
-void odczyty(const Engine::Impl& e, kep::Analiza& a, const char* slowo, const Options& o, std::string& klucz,
+// The readings of token w, from the memo or analysed: of a word looked up,
+// and of a foreign word that the lexicon's spellings hold; none for any
+// other token.
+void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, const Options& o, std::string& klucz,
              std::string& wartosc, std::vector<Reading>& out) {
-  // The key: the options, then the word as the analysis takes it.
-  klucz.assign(1, static_cast<char>('0' + (o.special_endings ? 1 : 0) + (o.proposals ? 2 : 0)));
-  klucz += slowo;
+  const kep::Pisownia& p = e.silnik->pisownia();
+  char kluczp[kep::kForma], jakp[kep::kForma];
+  // Only a token with capitals needs the table before the memo: what
+  // another gets depends on its key alone.
+  bool wielkie = false;
+  const bool wtablicy = !p.pusta() && kep::kluczpisowni(w.jak, true, kluczp, jakp, &wielkie);
+  const bool jakwpisane = wtablicy && !o.ignore_case && wielkie && p.ma(kluczp);
+  out.clear();
+  if (w.rodzaj != kep::Rodzaj::slowo && !(wtablicy && (jakwpisane || p.ma(kluczp)))) return;
+  // The key: the options, then the word as the analysis takes it, or its
+  // spelling as written where that decides.
+  klucz.assign(1, static_cast<char>('0' + (o.special_endings ? 1 : 0) + (o.proposals ? 2 : 0) + (o.ignore_case ? 4 : 0)));
+  if (jakwpisane)
+    klucz.append(1, '\x01').append(jakp);
+  else
+    klucz += w.rodzaj == kep::Rodzaj::slowo ? w.slowo : kluczp;
   if (e.memo.znajdz(klucz, wartosc)) {
     dekoduj(wartosc, out);
     return;
   }
-  kep::analizujslowo(a, slowo);
-  if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
+  if (w.rodzaj == kep::Rodzaj::slowo) {
+    kep::analizujslowo(a, w.slowo);
+    if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
+  } else {
+    a.ilewyn = 0;
+  }
+  if (wtablicy) kep::wedlugpisowni(p, a, kluczp, jakp, o.ignore_case);
   odczytaj(*e.silnik, a, out);
   koduj(out, wartosc);
   e.memo.zapisz(klucz, wartosc);
@@ -142,7 +163,7 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
         slowa,
         [&](const kep::SlowoTekstu& w) {
           if (kep::pomijany(w.notatka)) return true;
-          odczyty(e, a, w.slowo, o, klucz, wartosc, zlozenie);
+          odczyty(e, a, w, o, klucz, wartosc, zlozenie);
           return !zlozenie.empty();
         },
         [&](const kep::SlowoTekstu& w) {
@@ -156,11 +177,11 @@ std::vector<Token> tokeny(const Engine::Impl& e, std::string_view text, const Op
             t.skip = w.notatka[0];
             return;
           }
-          if (w.rodzaj == kep::Rodzaj::slowo) {
+          if (w.rodzaj == kep::Rodzaj::slowo || w.rodzaj == kep::Rodzaj::obce) {
             if (w.czesci > 0)
               t.readings = std::move(zlozenie);
             else
-              odczyty(e, a, w.slowo, o, klucz, wartosc, t.readings);
+              odczyty(e, a, w, o, klucz, wartosc, t.readings);
             if (t.readings.empty()) {
               // not known: below
             } else {

@@ -65,15 +65,16 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   // new one in place.
   std::vector<int> fds, bledy;
   std::vector<char> zmanifestu;
-  otworzpokolenie(prefix, {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt"}, fds, bledy, &zmanifestu);
+  otworzpokolenie(prefix, {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt", kPlikPisowni}, fds, bledy,
+                  &zmanifestu);
   const int rekordy = fds[0], hfd = fds[1];
-  int sfd = fds[2], lfd = fds[3];
+  int sfd = fds[2], lfd = fds[3], pfd = fds[4];
   struct Zamknij {
     int& fd;
     ~Zamknij() {
       if (fd >= 0) close(fd);
     }
-  } zs{sfd}, zl{lfd};
+  } zs{sfd}, zl{lfd}, zp{pfd};
   if (!zeslownikiem && sfd >= 0) {
     close(sfd);
     sfd = -1;
@@ -122,6 +123,7 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
     if (!st) return st;
   }
   wczytajlegende(lfd, s->legenda_);
+  if (pfd >= 0) s->pisowniauszkodzona_ = !s->pisownia_.otworz(pfd);
   out = std::move(s);
   return Status();
 }

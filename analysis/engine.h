@@ -1,6 +1,7 @@
 // An opened base directory, as the analyses read it: the record file
 // "baza.kep" mapped with its hash index "baza.hsh", the dictionary
-// "slow98.kep" held for lookups, and the legend of tags "legenda.txt". It
+// "slow98.kep" held for lookups, the legend of tags "legenda.txt" and the
+// lexicon's spellings "pisownia.kep" (where an import made them). It
 // owns all it reads; once opened it is only read, so any number of
 // analyses (Analiza, one per thread) run on it at once, and any number of
 // bases may be open in one process.
@@ -25,6 +26,7 @@
 
 #include "analysis/analysis.h"
 #include "base/resident_base.h"
+#include "base/spelling_table.h"
 #include "common/status.h"
 #include "dictionary/resident_dictionary.h"
 
@@ -43,6 +45,11 @@ class Silnik {
 
   const Baza& baza() const { return baza_; }
   const Slownik& slownik() const { return slownik_; }
+  // The lexicon's spellings (base/spelling_table.h): empty for a base
+  // without that file, or with one that is no whole table (then
+  // pisowniauszkodzona()).
+  const Pisownia& pisownia() const { return pisownia_; }
+  bool pisowniauszkodzona() const { return pisowniauszkodzona_; }
   // The dictionary, for the one thread that opens it again (the session's,
   // after a merge) while no analysis on this base runs.
   Slownik& slownikdozmiany() { return slownik_; }
@@ -72,6 +79,8 @@ class Silnik {
   std::string prefix_;
   Baza baza_;
   Slownik slownik_;
+  Pisownia pisownia_;
+  bool pisowniauszkodzona_ = false;
   std::unordered_map<std::string, std::string> legenda_;
 };
 

@@ -25,16 +25,7 @@ constexpr std::size_t kWpis = 32;
 
 // The files a build or an import may replace, the names uporzadkuj looks
 // for under their temporary names.
-constexpr const char* kPlikiBazy[] = {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt"};
-
-std::uint32_t crc32(const unsigned char* p, std::size_t n) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
+constexpr const char* kPlikiBazy[] = {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt", "pisownia.kep"};
 
 bool dobranazwa(std::string_view n) {
   return !n.empty() && n.size() < static_cast<std::size_t>(kNazwaPokolenia) && n.find('/') == std::string_view::npos &&

@@ -2,6 +2,7 @@
 // file formats hold them, encoded and decoded field by field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kep {
@@ -18,6 +19,17 @@ inline std::uint32_t get32(const unsigned char* p) {
 }
 inline std::uint64_t get64(const unsigned char* p) {
   return static_cast<std::uint64_t>(get32(p)) | static_cast<std::uint64_t>(get32(p + 4)) << 32;
+}
+
+// The CRC-32 of zlib (polynomial 0xEDB88320) of n bytes: the checksum of
+// kep99's own binary files.
+inline std::uint32_t crc32(const unsigned char* p, std::size_t n) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
 }
 
 }  // namespace kep

@@ -33,6 +33,19 @@ int zunikodu(char32_t u);
 // returns the number of bytes written, 1 or 2.
 int utf8znaku(unsigned char c, char* out);
 
+// The small letter of Latin-2 byte c: of the ASCII capitals and of every
+// capital of the upper half that has one (Ą Ł Ľ Ś Š Ş Ť Ź Ž Ż lie 0x10
+// below theirs, 0xC0 to 0xDE but the sign 0xD7 lie 0x20 below); any other
+// byte is itself.
+inline unsigned char malylatin2(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c == 0xA1 || c == 0xA3 || c == 0xA5 || c == 0xA6 || c == 0xA9 || c == 0xAA || c == 0xAB || c == 0xAC ||
+      c == 0xAE || c == 0xAF)
+    return static_cast<unsigned char>(c + 0x10);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  return c;
+}
+
 // A Latin-2 text in UTF-8.
 std::string doutf8(std::string_view latin2);
 

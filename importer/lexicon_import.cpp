@@ -10,6 +10,7 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include "base/builder.h"
 #include "base/generation.h"
+#include "base/spelling_table.h"
 #include "common/console.h"
 #include "common/fileops.h"
 #include "common/latin2.h"
@@ -139,6 +141,16 @@ bool polska(unsigned char c) {
   return false;
 }
 
+// A letter of ISO-8859-2: ASCII, and every byte of the upper half but the
+// no-break space and the signs.
+bool literalatin2(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  if (c < 0xA1) return false;
+  for (unsigned char z : {0xA2, 0xA4, 0xA7, 0xA8, 0xAD, 0xB0, 0xB2, 0xB4, 0xB7, 0xB8, 0xBD, 0xD7, 0xF7, 0xFF})
+    if (c == z) return false;
+  return true;
+}
+
 // The letters of the word reader: small and capital.
 bool mala(unsigned char c) { return (c >= 'a' && c <= 'z') || polska(c); }
 bool duza(unsigned char c) {
@@ -149,16 +161,7 @@ bool duza(unsigned char c) {
 }
 
 void namale(std::string& w) {
-  for (char& ch : w) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') ch = static_cast<char>(c + 0x20);
-    // Capitals of ISO-8859-2 with a small letter: 0xA1-0xAF (Ą Ł Ľ Ś Š Ş Ť Ź Ž Ż)
-    // lie 0x10 below theirs, 0xC0-0xDE (but the sign 0xD7) 0x20 below.
-    if (c == 0xA1 || c == 0xA3 || c == 0xA5 || c == 0xA6 || c == 0xA9 || c == 0xAA || c == 0xAB || c == 0xAC ||
-        c == 0xAE || c == 0xAF)
-      ch = static_cast<char>(c + 0x10);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) ch = static_cast<char>(c + 0x20);
-  }
+  for (char& ch : w) ch = static_cast<char>(malylatin2(static_cast<unsigned char>(ch)));
 }
 
 // A headword may hold any printable byte but the blank and the marks that
@@ -265,13 +268,24 @@ unsigned dozwolone(unsigned maska, Wielkosc w) {
 }
 
 // One (form, headword, tag) triple as read: numbers into the tables, the
-// tag's number shifted over the spelling class.
+// tag's number shifted over the spelling class and the mark of a triple
+// that the table of spellings holds as written (kWPisowni).
+constexpr std::uint32_t kWPisowni = 8;
 struct Trojka {
   std::uint32_t forma;
   std::uint32_t haslo;
   std::uint32_t tagklasa;
-  std::uint32_t tag() const { return tagklasa >> 3; }
+  std::uint32_t tag() const { return tagklasa >> 4; }
   unsigned klasa() const { return tagklasa & 7u; }
+  bool wpisowni() const { return (tagklasa & kWPisowni) != 0; }
+};
+
+// A reading of the table of spellings (base/spelling_table.h): numbers of
+// its key, its spelling and its lemma (in Stan::pisownie), its headword and
+// its tag.
+struct ZPisowni {
+  std::uint32_t klucz, pisownia, lemat;
+  std::uint32_t haslo, tag;
 };
 
 struct Regula {
@@ -352,13 +366,27 @@ struct Stan {
   std::vector<Cala> cale;
   std::vector<std::string> gramy;       // per tag
   Rekordy rekordy;
+  // The table of spellings: its texts (keys, spellings, lemmas), its
+  // readings, and per form read whether its key is in the table.
+  Teksty pisownie;
+  std::vector<ZPisowni> zpisowni;
+  std::vector<char> formawpisowni;
   // The last form read, and what it gave: lines of one form come together.
   std::string ostatnia;
   std::int64_t ostatnianr = -2;         // -1 not a word the reader reads whole
   unsigned ostatniaklasa = 0;
+  // Its spelling (ISO-8859-2, hyphens left out) and key in the table of
+  // spellings, when the table can hold it (wtablicy), and their numbers in
+  // pisownie once taken (-1 before).
+  bool wtablicy = false;
+  std::string pisowniaformy, kluczformy;
+  std::int64_t nrpisowni = -1, nrklucza = -1;
   // Likewise the last lemma and tag field read.
   std::string ostatnilemat, ostatniepole;
   std::int32_t ostatnihaslo = -2;
+  bool ostatniinny = false;             // the lemma is not its headword (capitals, blanks)
+  std::string lematformy;               // the lemma in ISO-8859-2 as written
+  std::int64_t nrlematu = -1;           // its number in pisownie once taken
   std::int64_t ostatnialista = -1;
   std::string robocza, robocza2;
 };
@@ -386,10 +414,22 @@ void formadla(Stan& s, std::string_view surowa) {
   if (s.ostatnianr != -2 && surowa == s.ostatnia) return;
   s.ostatnia.assign(surowa);
   s.ostatnianr = -1;
+  s.wtablicy = false;
+  s.nrpisowni = s.nrklucza = -1;
   bool calosc = true;
   nalatin2(surowa, s.robocza, calosc);
   if (!calosc) return;
   const std::string& f = s.robocza;
+  // The spelling and key of the table of spellings: letters only (of any
+  // language ISO-8859-2 writes), hyphens left out, at most 30.
+  s.pisowniaformy.clear();
+  for (unsigned char c : f)
+    if (c != '-') s.pisowniaformy += static_cast<char>(c);
+  s.wtablicy = !s.pisowniaformy.empty() && s.pisowniaformy.size() <= static_cast<std::size_t>(kDlugosc) &&
+               std::all_of(s.pisowniaformy.begin(), s.pisowniaformy.end(),
+                           [](char c) { return literalatin2(static_cast<unsigned char>(c)); });
+  s.kluczformy = s.pisowniaformy;
+  namale(s.kluczformy);
   bool lacznik = false;
   std::size_t litery = 0;
   for (unsigned char c : f) {
@@ -467,21 +507,60 @@ void wiersz(Stan& s, std::string_view linia, Raport& r) {
   if (s.ostatnihaslo == -2 || s.ostatnilemat != lemat) {
     s.ostatnilemat.assign(lemat);
     s.ostatnihaslo = haslodla(s, lemat);
+    s.nrlematu = -1;
+    if (s.ostatnihaslo >= 0) {
+      // A lemma that is not its headword as written: capitals, blanks.
+      bool calosc = true;
+      nalatin2(lemat, s.lematformy, calosc);
+      s.ostatniinny = s.lematformy != s.hasla[static_cast<std::uint32_t>(s.ostatnihaslo)];
+    }
   }
   const std::int32_t haslo = s.ostatnihaslo;
   formadla(s, linia.substr(0, t1));
+  // A triple goes into the table of spellings as written when its form is
+  // not spelt in lower case, its lemma is not its headword, or the word
+  // reader does not read its form (letters outside the Polish alphabet).
+  const bool wpisowni = haslo >= 0 && s.wtablicy &&
+                        (s.ostatnianr < 0 || s.ostatniaklasa % kLacznik != kMala || s.ostatniinny);
+  if (wpisowni) {
+    if (s.nrpisowni < 0) {
+      s.nrpisowni = s.pisownie.numer(s.pisowniaformy);
+      s.nrklucza = s.pisownie.numer(s.kluczformy);
+    }
+    if (s.nrlematu < 0) s.nrlematu = s.pisownie.numer(s.lematformy);
+    if (s.ostatnianr >= 0) {
+      if (s.formawpisowni.size() <= static_cast<std::size_t>(s.ostatnianr)) s.formawpisowni.resize(s.formy.size(), 0);
+      s.formawpisowni[static_cast<std::size_t>(s.ostatnianr)] = 1;
+    }
+  }
   for (std::uint32_t t : lista) {
     if (haslo < 0) {
       ++r.zlehasla;
       continue;
     }
+    if (wpisowni)
+      s.zpisowni.push_back({static_cast<std::uint32_t>(s.nrklucza), static_cast<std::uint32_t>(s.nrpisowni),
+                            static_cast<std::uint32_t>(s.nrlematu), static_cast<std::uint32_t>(haslo), t});
     if (s.ostatnianr < 0) {
       ++r.zleformy;
       continue;
     }
     s.trojki.push_back({static_cast<std::uint32_t>(s.ostatnianr), static_cast<std::uint32_t>(haslo),
-                        t << 3 | s.ostatniaklasa});
+                        t << 4 | s.ostatniaklasa | (wpisowni ? kWPisowni : 0)});
   }
+}
+
+// The readings of the table of spellings that a form's triples give as the
+// word reader reads them: of each form the table holds, the triples spelt
+// in lower case whose lemma is their headword (the others it took as
+// written).
+void pisowniaformy(Stan& s) {
+  for (const Trojka& t : s.trojki) {
+    if (t.wpisowni() || t.forma >= s.formawpisowni.size() || !s.formawpisowni[t.forma]) continue;
+    const std::uint32_t k = s.pisownie.numer(s.formy[t.forma]);
+    s.zpisowni.push_back({k, k, s.pisownie.numer(s.hasla[t.haslo]), t.haslo, t.tag()});
+  }
+  s.formawpisowni = std::vector<char>();
 }
 
 // The case policy and the hyphenated forms: a triple stays when its
@@ -1042,6 +1121,53 @@ bool zapiszbaze(const Stan& s, Podmiana& p, const Opcje& o, Raport& r) {
   return f.zamknij();
 }
 
+// The table of spellings: for each key its readings, those spelt as the key
+// first, each once; the code of a reading is that of its headword's entry
+// of its part of speech, or, where the base has no such entry (a headword
+// only another spelling has), the part of speech's code of forms listed
+// whole.
+std::vector<unsigned char> tablicapisowni(Stan& s) {
+  std::vector<ZPisowni>& z = s.zpisowni;
+  std::sort(z.begin(), z.end(), [](const ZPisowni& a, const ZPisowni& b) {
+    if (a.klucz != b.klucz) return a.klucz < b.klucz;
+    const bool ja = a.pisownia == a.klucz, jb = b.pisownia == b.klucz;
+    if (ja != jb) return ja;
+    return std::tie(a.pisownia, a.lemat, a.tag, a.haslo) < std::tie(b.pisownia, b.lemat, b.tag, b.haslo);
+  });
+  z.erase(std::unique(z.begin(), z.end(),
+                      [](const ZPisowni& a, const ZPisowni& b) {
+                        return a.klucz == b.klucz && a.pisownia == b.pisownia && a.lemat == b.lemat && a.tag == b.tag &&
+                               a.haslo == b.haslo;
+                      }),
+          z.end());
+  std::set<std::string> zerowe;  // the codes of forms listed whole that no paradigm has
+  auto kod = [&s, &zerowe](std::uint32_t haslo, std::uint32_t tag) -> std::string_view {
+    const std::uint32_t czesc = s.czesctagu[tag];
+    const auto w = std::lower_bound(s.wpisy.begin(), s.wpisy.end(), std::make_pair(haslo, czesc),
+                                    [](const Wpis& a, const std::pair<std::uint32_t, std::uint32_t>& b) {
+                                      return std::make_pair(a.haslo, a.czesc) < b;
+                                    });
+    if (w != s.wpisy.end() && w->haslo == haslo && w->czesc == czesc) return s.paradygmaty[w->paradygmat].kod;
+    return *zerowe.insert(std::string(s.czesci[czesc].substr(0, kKod - 1)) + "0").first;
+  };
+  std::vector<HasloPisowni> hasla;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    if (i == 0 || z[i].klucz != z[i - 1].klucz) hasla.push_back({s.pisownie[z[i].klucz], {}});
+    hasla.back().odczyty.push_back(
+        {s.pisownie[z[i].pisownia], s.pisownie[z[i].lemat], kod(z[i].haslo, z[i].tag), s.gramy[z[i].tag]});
+  }
+  std::vector<unsigned char> b = kodujpisownie(hasla);
+  z = std::vector<ZPisowni>();
+  s.pisownie = Teksty();
+  return b;
+}
+
+bool zapiszpisownie(const std::vector<unsigned char>& b, Podmiana& p) {
+  NowyPlik f(p, kPlikPisowni);
+  f.dopisz(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  return f.zamknij();
+}
+
 bool zapiszlegende(const Stan& s, Podmiana& pokolenie) {
   NowyPlik f(pokolenie, "legenda.txt");
   f.printf(
@@ -1157,6 +1283,7 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   s.polatagow = Teksty();
   s.listytagow = std::vector<std::vector<std::uint32_t>>();
   r.tagi = static_cast<long>(s.tagi.size());
+  pisowniaformy(s);
   wybierzpisownie(s, o.wielkosc, r);
   if (o.postep) pisz("  %ld lines read, %ld triples taken\n", r.wiersze, r.trojki);
 
@@ -1165,6 +1292,7 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   r.paradygmaty = static_cast<long>(s.paradygmaty.size());
   kody(s);
   gramy(s);
+  const std::vector<unsigned char> pisownia = tablicapisowni(s);
   dobierzogony(s, o.ciag);
   zbudujrekordy(s, r);
   if (o.postep)
@@ -1182,7 +1310,8 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   }
   uporzadkuj(katalog, zgloszenia);
   Podmiana p(katalog);
-  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !slownik(s, p, katalog, o, r)) return 0;
+  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !zapiszpisownie(pisownia, p) || !slownik(s, p, katalog, o, r))
+    return 0;
   if (o.postep) pisz("  %ld dictionary pairs (%ld left out unreachable)\n", r.pary, r.nieosiagalne);
   if (!zbuduj(p, o) || sygnal != 0) return 0;
   if (const Status z = p.zatwierdz(); !z) {

@@ -33,6 +33,7 @@ constexpr Opis kOpisy[] = {
     {'e', "encoding", true, true},
     {'\0', "json", false, true},
     {'\0', "markup", false, true},
+    {'\0', "case", true, true},
 };
 
 const Opis* krotka(char c) {
@@ -82,6 +83,11 @@ bool ustaw(const Opis& d, const char* w, Opcje& o) {
     case 'j': return liczbawatkow(w, o.watki);
     case 'e': return kodowanie(w, o.utf8);
     default:
+      if (std::strcmp(d.dluga, "case") == 0) {
+        if (strcasecmp(w, "exact") != 0 && strcasecmp(w, "ignore") != 0) return false;
+        o.wielkosc = strcasecmp(w, "ignore") != 0;
+        return true;
+      }
       if (std::strcmp(d.dluga, "markup") == 0)
         o.znaczniki = true;
       else

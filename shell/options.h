@@ -2,7 +2,7 @@
 // command line, read as getopt_long reads them, after the mode word:
 //
 //   kep99 -b [-s] [-p] [-j N] [FILE]
-//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [--markup] [FILE|-]
+//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [--markup] [--case exact|ignore] [FILE|-]
 //
 //   -s, --special-endings   the special endings on
 //   -p, --proposals         interpretations that the dictionary does not
@@ -12,13 +12,15 @@
 //   -e ENC, --encoding=ENC  the filter's encoding (utf-8, iso-8859-2, ...)
 //   --json                  the filter's JSON Lines
 //   --markup                the filter reads '%' comments and "[...]" notes
+//   --case exact|ignore     the filter's readings by the spelling as written
+//                           (exact, the default) or of every spelling
 //
 // A value follows its option in the same word (-j4, --jobs=4) or as the
 // next word (-j 4, --jobs 4); options without a value may be bundled
 // (-sp, -spj4); "--" ends the options, so that every word after it is the
 // text ("-" is the filter's standard input wherever it stands). Options and
 // the text may come in any order. Long names are written whole. -e and
-// --json belong to the filter only.
+// --json, --markup and --case belong to the filter only.
 //
 // The mode word itself is never bundled (-bs is not -b -s). A -b line
 // whose words after the switch are none of these options keeps its old
@@ -43,6 +45,7 @@ struct Opcje {
   bool utf8 = true;    // -e: the text and the output are UTF-8, else ISO-8859-2
   bool json = false;   // --json
   bool znaczniki = false;  // --markup: '%' comments and "[...]" notes
+  bool wielkosc = true;    // --case: the readings of the spelling as written (exact), else of every one (ignore)
   const char* plik = nullptr;  // the text named; nullptr: none (for -t, "-" is standard input)
 };
 

@@ -17,6 +17,7 @@
 
 #include "analysis/clitics.h"
 #include "analysis/engine.h"
+#include "analysis/letter_case.h"
 #include "analysis/tokens.h"
 #include "common/console.h"
 #include "common/latin2.h"
@@ -37,6 +38,7 @@ struct Ustawienia {
   bool utf8;
   bool json;
   bool znaczniki;  // --markup
+  bool wielkosc;   // --case exact
   const Silnik* silnik;
 };
 
@@ -176,7 +178,8 @@ struct Watek {
   Odciecia klityki;
   CzytnikWierszy czytnik;
   std::vector<SlowoTekstu> slowa;
-  std::string jak, wartosc, miejsce;
+  std::string jak, wartosc, miejsce, klucz;
+  char kluczp[kForma], jakp[kForma];  // the token's key in the spellings, and its letters as written
 };
 
 // A place after a token's fields: the last three TSV columns, or the end of
@@ -196,14 +199,42 @@ void miejsce(std::string& out, long numer, std::size_t od, std::size_t do_, bool
 }
 void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) { miejsce(out, numer, s.zod, s.zdo, json); }
 
-// The interpretations of a word looked up into w.wartosc, from the memo or
-// analysed.
-void odczytaj(Watek& w, const Ustawienia& u, const char* slowo) {
-  if (w.memo.znajdz(slowo, w.wartosc)) return;
-  analizujslowo(w.a, slowo);
-  if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
+// The interpretations of token s into w.wartosc, from the memo or analysed:
+// of a word looked up, and of a foreign word that the lexicon's spellings
+// hold; empty for any other token. The memo's key is the word as the
+// analysis takes it, or, for a token with capitals, its spelling as
+// written (which decides only where the spellings hold its key: for any
+// other such token the memo keeps the word's value under both keys).
+void odczytaj(Watek& w, const Ustawienia& u, const SlowoTekstu& s) {
+  const Pisownia& p = u.silnik->pisownia();
+  bool wielkie = false;
+  const bool wtablicy = !p.pusta() && kluczpisowni(s.jak, u.utf8, w.kluczp, w.jakp, &wielkie);
+  if (!wtablicy && s.rodzaj != Rodzaj::slowo) {
+    w.wartosc.clear();
+    return;
+  }
+  wielkie = wielkie && wtablicy && u.wielkosc;
+  const char* klucz = s.rodzaj == Rodzaj::slowo ? s.slowo : w.kluczp;
+  if (wielkie)
+    w.klucz.assign(1, '\x01').append(w.jakp);
+  else
+    w.klucz = klucz;
+  if (w.memo.znajdz(w.klucz, w.wartosc)) return;
+  const bool zpisowni = wtablicy && p.ma(w.kluczp);
+  if (wielkie && !zpisowni && w.memo.znajdz(klucz, w.wartosc)) {
+    w.memo.zapisz(w.klucz, w.wartosc);
+    return;
+  }
+  if (s.rodzaj == Rodzaj::slowo) {
+    analizujslowo(w.a, s.slowo);
+    if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
+  } else {
+    w.a.ilewyn = 0;
+  }
+  if (zpisowni) wedlugpisowni(p, w.a, w.kluczp, w.jakp, !u.wielkosc);
   wartosc(w.a, u, w.klityki, w.wartosc);
-  w.memo.zapisz(slowo, w.wartosc);
+  w.memo.zapisz(w.klucz, w.wartosc);
+  if (wielkie && !zpisowni) w.memo.zapisz(klucz, w.wartosc);
 }
 
 // The clitic tokens of the word s after its own, each at its place in it:
@@ -256,7 +287,8 @@ void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std:
     miejsce(out, numer, s, u.json);
     return;
   }
-  const std::string_view v = s.rodzaj == Rodzaj::slowo ? std::string_view(w.wartosc) : std::string_view();
+  const std::string_view v =
+      s.rodzaj == Rodzaj::slowo || s.rodzaj == Rodzaj::obce ? std::string_view(w.wartosc) : std::string_view();
   if (v.empty()) {
     // A sign, a number, or a word the lexicon does not know: itself its
     // lemma.
@@ -308,12 +340,13 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
       w.slowa,
       [&](const SlowoTekstu& s) {
         if (pomijany(s.notatka)) return true;
-        odczytaj(w, u, s.slowo);
+        odczytaj(w, u, s);
         return !w.wartosc.empty();
       },
       [&](const SlowoTekstu& s) {
         // A compound's interpretations were read when it was taken.
-        if (s.rodzaj == Rodzaj::slowo && s.czesci == 0 && !pomijany(s.notatka)) odczytaj(w, u, s.slowo);
+        if ((s.rodzaj == Rodzaj::slowo || s.rodzaj == Rodzaj::obce) && s.czesci == 0 && !pomijany(s.notatka))
+          odczytaj(w, u, s);
         token(w, u, s, numer, out);
       });
   if (!w.slowa.empty() && !u.json) out += '\n';
@@ -445,7 +478,10 @@ int filtr(int argc, char** argv) {
     if (fd > 0) close(fd);
     return -1;
   }
-  const Ustawienia u{o.utf8, o.json, o.znaczniki, silnik.get()};
+  const Ustawienia u{o.utf8, o.json, o.znaczniki, o.wielkosc, silnik.get()};
+  if (silnik->pisowniauszkodzona())
+    pisz("kep99: %spisownia.kep nie jest całą tablicą pisowni: odczyty bez wielkości liter leksykonu\n",
+         katbaza);
 
   MemoWspolny memo;
   std::vector<std::unique_ptr<Watek>> watki;

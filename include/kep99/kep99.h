@@ -31,7 +31,8 @@
 // joined by '-' or '/' are one token when the lexicon knows them whole
 // ("e-mail"), else their parts and the '-' or '/' between them. A word with
 // letters outside the Polish alphabet ("Škoda", "café") is one token as
-// written, unknown to the lexicon. A malformed UTF-8 sequence is a token of
+// written, with the lexicon's readings of that spelling where the base has
+// them ("Müller"), else unknown. A malformed UTF-8 sequence is a token of
 // its own, written U+FFFD.
 //
 // What analyse() returns is, token for token and reading for reading, what
@@ -69,6 +70,16 @@ struct Options {
   // "[...]" right after a word is that word's note (a note "[=]", "[/]",
   // "[+]" or "[$]" keeps it from analysis). Off, both are text.
   bool markup = false;
+  // --case ignore: a word gets the readings of every spelling the lexicon
+  // has of it ("Polska": the noun "Polska" and the adjective "polski").
+  // Off (--case exact, the default), those of its spelling as written where
+  // the lexicon has it, else of its lower-case spelling, else of every
+  // spelling ("Polska": the noun; "Dom" at a sentence's start: "dom";
+  // "KRAKÓW": "Kraków"). Either way a lemma is written as the lexicon
+  // writes it ("Kraków", "NATO"). This needs a base made by the lexicon's
+  // importer (its file "pisownia.kep"); on any other base, words are read
+  // in lower case and lemmas are the base's headwords.
+  bool ignore_case = false;
 };
 
 // One interpretation of a word.

@@ -201,10 +201,10 @@ bool zawiera(const Zbior& s, const Zbior& musi) {
 
 // The files of the generation a reader must not mix.
 const std::vector<std::string> kBaza = {"baza.kep", "baza.hsh"};
-const std::vector<std::string> kImport = {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt"};
+const std::vector<std::string> kImport = {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt", "pisownia.kep"};
 // What a base directory may hold once the next start put it right.
 const std::set<std::string> kDozwolone = {"baza.kep", "baza.hsh",   "baza.x",  "baza.gen",   "slow98.kep",
-                                          "slownik.bak", "legenda.txt", "baza.lck", "trojki.tsv"};
+                                          "slownik.bak", "legenda.txt", "baza.lck", "trojki.tsv", "pisownia.kep"};
 
 // The manifest names its files by inode; in a laid-out state every file has
 // a new one: the manifests are written again with the inodes their files

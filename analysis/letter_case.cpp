@@ -1,0 +1,121 @@
+#include "analysis/letter_case.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/latin2.h"
+
+namespace kep {
+
+namespace {
+
+// Copies t into the field z (n bytes), cut to fit with its NUL.
+template <std::size_t N>
+void wpisz(char (&z)[N], std::string_view t) {
+  const std::size_t n = t.size() < N - 1 ? t.size() : N - 1;
+  std::memcpy(z, t.data(), n);
+  z[n] = '\0';
+}
+
+// Whether the lemma l of the table is the headword h the base gives it: in
+// lower case, a blank written '~'.
+bool hasloz(std::string_view l, const char* h) {
+  std::size_t i = 0;
+  for (; i < l.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(l[i]);
+    const unsigned char m = c == ' ' ? static_cast<unsigned char>('~') : malylatin2(c);
+    if (h[i] == '\0' || static_cast<unsigned char>(h[i]) != m) return false;
+  }
+  return h[i] == '\0';
+}
+
+bool takisam(const Interpretacja& a, const Interpretacja& b) {
+  return std::strcmp(a.haslo, b.haslo) == 0 && std::strcmp(a.desc, b.desc) == 0 &&
+         std::strcmp(a.gram, b.gram) == 0 && std::strcmp(a.split, b.split) == 0;
+}
+
+}  // namespace
+
+bool kluczpisowni(std::string_view slowo, bool utf8, char (&klucz)[kForma], char (&jak)[kForma], bool* wielkie) {
+  // Every character of ISO-8859-2 lies below U+0300: in UTF-8 one byte, or
+  // a lead byte 0xC2 to 0xCB and one more.
+  std::size_t n = 0;
+  bool rozne = false;
+  for (std::size_t i = 0; i < slowo.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(slowo[i]);
+    int b = c;
+    if (utf8 && c >= 0x80) {
+      if (c < 0xC2 || c > 0xCB || i + 1 >= slowo.size()) return false;
+      const unsigned char d = static_cast<unsigned char>(slowo[++i]);
+      if ((d & 0xC0) != 0x80) return false;
+      b = zunikodu(static_cast<char32_t>((c & 0x1F) << 6 | (d & 0x3F)));
+    }
+    if (b == '-' || b == '/') continue;
+    if (b <= 0 || n + 1 >= static_cast<std::size_t>(kForma)) return false;
+    const unsigned char m = malylatin2(static_cast<unsigned char>(b));
+    rozne |= m != b;
+    jak[n] = static_cast<char>(b);
+    klucz[n] = static_cast<char>(m);
+    ++n;
+  }
+  klucz[n] = jak[n] = '\0';
+  if (wielkie != nullptr) *wielkie = rozne;
+  return n > 0;
+}
+
+void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::string_view jak, bool ignoruj) {
+  std::vector<Pisownia::Odczyt> t;
+  if (!p.szukaj(klucz, [&t](const Pisownia::Odczyt& o) { t.push_back(o); })) return;
+
+  // The spelling whose readings the token gets: as written, else in lower
+  // case, else every one (empty).
+  std::string_view pisownia;
+  if (!ignoruj) {
+    for (std::string_view s : {jak, klucz}) {
+      for (const Pisownia::Odczyt& o : t)
+        if (o.pisownia == s) {
+          pisownia = s;
+          break;
+        }
+      if (!pisownia.empty()) break;
+    }
+  }
+  auto wybrany = [&pisownia](const Pisownia::Odczyt& o) { return pisownia.empty() || o.pisownia == pisownia; };
+
+  // The table's readings of that spelling, then those of the analysis
+  // that the lexicon does not account for: confirmed ones first.
+  std::vector<Interpretacja> wynik;
+  wynik.reserve(static_cast<std::size_t>(a.ilewyn) + t.size());
+  auto dodaj = [&wynik](const Interpretacja& w) {
+    for (const Interpretacja& b : wynik)
+      if (takisam(b, w)) return;
+    wynik.push_back(w);
+  };
+  for (const Pisownia::Odczyt& o : t) {
+    if (!wybrany(o)) continue;
+    Interpretacja w{};
+    wpisz(w.form, klucz);
+    wpisz(w.gram, o.gram);
+    wpisz(w.haslo, o.lemat);
+    wpisz(w.desc, o.kod);
+    w.mark = '+';
+    dodaj(w);
+  }
+  auto zleksykonu = [&t](const Interpretacja& r) {
+    if (r.mark != '+' || r.split[0] != '\0' || r.naj) return false;
+    for (const Pisownia::Odczyt& o : t)
+      if (o.kod == r.desc && o.gram == r.gram && hasloz(o.lemat, r.haslo)) return true;
+    return false;
+  };
+  for (bool potwierdzone : {true, false})
+    for (int i = 0; i < a.ilewyn; ++i) {
+      const Interpretacja& r = a.wynik[static_cast<std::size_t>(i)];
+      if ((r.mark == '+') == potwierdzone && !zleksykonu(r)) dodaj(r);
+    }
+  const std::size_t n = wynik.size() < static_cast<std::size_t>(a.pojemnosc()) ? wynik.size()
+                                                                               : static_cast<std::size_t>(a.pojemnosc());
+  for (std::size_t i = 0; i < n; ++i) a.wynik[i] = wynik[i];
+  a.ilewyn = static_cast<int>(n);
+}
+
+}  // namespace kep
