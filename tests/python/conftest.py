@@ -5,9 +5,13 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 from pathlib import Path
 
 import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "importer"))
+from compare_tokens import Token, check_places  # noqa: E402
 
 KEP99 = os.environ["KEP99_BINARY"]
 SAMPLE = Path(os.environ["KEP99_SAMPLE"])
@@ -40,24 +44,8 @@ def assert_places(tokens, text):
     """Every token is the characters [start, end) of its line, and every
     other character of the text is a blank. A clitic token (special endings
     on) stands inside the word before it, which holds its characters."""
-    lines = lines_of(text)
-    covered = [[False] * len(line) for line in lines]
-    word = None
-    for t in tokens:
-        line = lines[t["line"] - 1]
-        assert line[t["start"]:t["end"]] == t["word"], t
-        if t.get("clitic"):
-            assert word is not None and word["line"] == t["line"], t
-            assert word["start"] <= t["start"] < t["end"] <= word["end"], (word, t)
-            continue
-        word = t
-        row = covered[t["line"] - 1]
-        assert not any(row[t["start"]:t["end"]]), t
-        row[t["start"]:t["end"]] = [True] * (t["end"] - t["start"])
-    blanks = set(" \t\r\v\f\u00a0\u1680\u200b\u202f\u205f\u3000\ufeff") | {chr(c) for c in range(0x2000, 0x200b)}
-    for n, (line, row) in enumerate(zip(lines, covered), 1):
-        left = {c for c, used in zip(line, row) if not used}
-        assert left <= blanks, (n, left - blanks)
+    found = check_places(lines_of(text), [Token.from_dict(t) for t in tokens])
+    assert not found.faults, dict(found.examples)
 
 
 def build_base(root, source, dictionary=None):
