@@ -89,13 +89,16 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, 
              std::string& wartosc, std::vector<Reading>& out) {
   const kep::Pisownia& p = e.silnik->pisownia();
   char kluczp[kep::kForma], jakp[kep::kForma];
-  // Only a token with capitals needs the table before the memo: what
-  // another gets depends on its key alone.
-  bool wielkie = false;
-  const bool wtablicy = !p.pusta() && kep::kluczpisowni(w.jak, true, kluczp, jakp, &wielkie);
-  const bool jakwpisane = wtablicy && !o.ignore_case && wielkie && p.ma(kluczp);
+  // Only a token with capitals or hyphens needs the table before the memo:
+  // what another gets depends on its key alone.
+  bool inny = false;
+  const bool wtablicy = !p.pusta() && kep::kluczpisowni(w.jak, true, kluczp, jakp, &inny);
+  const bool jakwpisane = wtablicy && inny && p.ma(kluczp);
   out.clear();
   if (w.rodzaj != kep::Rodzaj::slowo && !(wtablicy && (jakwpisane || p.ma(kluczp)))) return;
+  // A compound that the lexicon does not spell with its hyphens is read as
+  // its parts.
+  if (w.czesci > 0 && wtablicy && !jakwpisane) return;
   // The key: the options, then the word as the analysis takes it, or its
   // spelling as written where that decides.
   klucz.assign(1, static_cast<char>('0' + (o.special_endings ? 1 : 0) + (o.proposals ? 2 : 0) + (o.ignore_case ? 4 : 0)));

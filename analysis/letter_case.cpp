@@ -36,10 +36,10 @@ bool takisam(const Interpretacja& a, const Interpretacja& b) {
 
 }  // namespace
 
-bool kluczpisowni(std::string_view slowo, bool utf8, char (&klucz)[kForma], char (&jak)[kForma], bool* wielkie) {
+bool kluczpisowni(std::string_view slowo, bool utf8, char (&klucz)[kForma], char (&jak)[kForma], bool* inny) {
   // Every character of ISO-8859-2 lies below U+0300: in UTF-8 one byte, or
   // a lead byte 0xC2 to 0xCB and one more.
-  std::size_t n = 0;
+  std::size_t n = 0, j = 0;
   bool rozne = false;
   for (std::size_t i = 0; i < slowo.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(slowo[i]);
@@ -50,16 +50,18 @@ bool kluczpisowni(std::string_view slowo, bool utf8, char (&klucz)[kForma], char
       if ((d & 0xC0) != 0x80) return false;
       b = zunikodu(static_cast<char32_t>((c & 0x1F) << 6 | (d & 0x3F)));
     }
-    if (b == '-' || b == '/') continue;
-    if (b <= 0 || n + 1 >= static_cast<std::size_t>(kForma)) return false;
+    if (b <= 0 || j + 1 >= static_cast<std::size_t>(kForma)) return false;
+    jak[j++] = static_cast<char>(b);
+    if (b == '-' || b == '/') {
+      rozne = true;
+      continue;
+    }
     const unsigned char m = malylatin2(static_cast<unsigned char>(b));
     rozne |= m != b;
-    jak[n] = static_cast<char>(b);
-    klucz[n] = static_cast<char>(m);
-    ++n;
+    klucz[n++] = static_cast<char>(m);
   }
-  klucz[n] = jak[n] = '\0';
-  if (wielkie != nullptr) *wielkie = rozne;
+  klucz[n] = jak[j] = '\0';
+  if (inny != nullptr) *inny = rozne;
   return n > 0;
 }
 
@@ -68,10 +70,14 @@ void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::s
   if (!p.szukaj(klucz, [&t](const Pisownia::Odczyt& o) { t.push_back(o); })) return;
 
   // The spelling whose readings the token gets: as written, else in lower
-  // case, else every one (empty).
+  // case, else every one that is the token in another case (empty).
+  char male[kForma];
+  const std::size_t n = jak.size() < sizeof male - 1 ? jak.size() : sizeof male - 1;
+  for (std::size_t i = 0; i < n; ++i) male[i] = static_cast<char>(malylatin2(static_cast<unsigned char>(jak[i])));
+  const std::string_view malymi(male, n);
   std::string_view pisownia;
   if (!ignoruj) {
-    for (std::string_view s : {jak, klucz}) {
+    for (std::string_view s : {jak, malymi}) {
       for (const Pisownia::Odczyt& o : t)
         if (o.pisownia == s) {
           pisownia = s;
@@ -80,7 +86,13 @@ void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::s
       if (!pisownia.empty()) break;
     }
   }
-  auto wybrany = [&pisownia](const Pisownia::Odczyt& o) { return pisownia.empty() || o.pisownia == pisownia; };
+  auto wybrany = [&](const Pisownia::Odczyt& o) {
+    if (!pisownia.empty()) return o.pisownia == pisownia;
+    if (o.pisownia.size() != malymi.size()) return false;
+    for (std::size_t i = 0; i < malymi.size(); ++i)
+      if (malylatin2(static_cast<unsigned char>(o.pisownia[i])) != static_cast<unsigned char>(malymi[i])) return false;
+    return true;
+  };
 
   // The table's readings of that spelling, then those of the analysis
   // that the lexicon does not account for: confirmed ones first.
@@ -112,10 +124,11 @@ void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::s
       const Interpretacja& r = a.wynik[static_cast<std::size_t>(i)];
       if ((r.mark == '+') == potwierdzone && !zleksykonu(r)) dodaj(r);
     }
-  const std::size_t n = wynik.size() < static_cast<std::size_t>(a.pojemnosc()) ? wynik.size()
-                                                                               : static_cast<std::size_t>(a.pojemnosc());
-  for (std::size_t i = 0; i < n; ++i) a.wynik[i] = wynik[i];
-  a.ilewyn = static_cast<int>(n);
+  const std::size_t ile = wynik.size() < static_cast<std::size_t>(a.pojemnosc())
+                              ? wynik.size()
+                              : static_cast<std::size_t>(a.pojemnosc());
+  for (std::size_t i = 0; i < ile; ++i) a.wynik[i] = wynik[i];
+  a.ilewyn = static_cast<int>(ile);
 }
 
 }  // namespace kep

@@ -7,8 +7,12 @@
 //   - by default a token gets the readings of its spelling as written where
 //     the lexicon has that spelling ("Polska": the noun), else those of its
 //     lower-case spelling ("Dom" at a sentence's start: "dom"), else those
-//     of every spelling ("KRAKÓW": "Kraków");
-//   - with the case ignored, those of every spelling;
+//     of every spelling that is the token in another case ("KRAKÓW":
+//     "Kraków");
+//   - with the case ignored, those of every spelling that is the token in
+//     some case;
+//   - hyphens count as written: "email" does not get the readings of
+//     "e-mail", nor "LOTu" those of "LOT-u";
 //   - a reading's lemma is the lexicon's, in its case and with its blanks
 //     ("Kraków", "NATO", "na przykład").
 //
@@ -30,12 +34,12 @@ namespace kep {
 
 // The key of a token in the table: its letters as written, ISO-8859-2, in
 // lower case, with '-' and '/' left out; false when a character has no
-// ISO-8859-2 byte or the key would be longer than 30 (then nothing is
+// ISO-8859-2 byte or the token would be longer than 30 (then nothing is
 // looked up). utf8: the token is UTF-8, else ISO-8859-2. jak receives the
-// same letters in their case as written, and *wielkie (when given) whether
-// they differ from the key: whether the token has capitals.
+// token in ISO-8859-2 as written ('-' and '/' kept), and *inny (when given)
+// whether it is other than its key: capitals, or a '-' or '/'.
 bool kluczpisowni(std::string_view slowo, bool utf8, char (&klucz)[kForma], char (&jak)[kForma],
-                  bool* wielkie = nullptr);
+                  bool* inny = nullptr);
 
 // Puts right a.wynik, the readings of the token written jak (its key klucz
 // from kluczpisowni), by the table; an empty a (a word the analysis was not

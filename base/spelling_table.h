@@ -10,12 +10,12 @@
 // A key is a form as the token filter looks it up: ISO-8859-2, in lower
 // case (every capital of ISO-8859-2 that has a small letter), hyphens left
 // out. The table holds the keys of the forms that need it: those with a
-// spelling other than their lower-case one, a lemma other than its
-// headword (capitals, blanks), or letters outside the Polish alphabet
-// (Müller); and for each such key every reading the lexicon gives it, in
-// every spelling:
+// spelling other than their lower-case one without hyphens (capitals,
+// hyphens), a lemma other than its headword (capitals, blanks), or letters
+// outside the Polish alphabet (Müller); and for each such key every reading
+// the lexicon gives it, in every spelling:
 //
-//   spelling  the form as the lexicon writes it, hyphens left out
+//   spelling  the form as the lexicon writes it (its hyphens kept)
 //   lemma     the lemma as the lexicon writes it (ISO-8859-2)
 //   code      the description code, as the base's records give it
 //   gram      the grammatical characteristic, as the base's records give it

@@ -421,15 +421,16 @@ void formadla(Stan& s, std::string_view surowa) {
   if (!calosc) return;
   const std::string& f = s.robocza;
   // The spelling and key of the table of spellings: letters only (of any
-  // language ISO-8859-2 writes), hyphens left out, at most 30.
-  s.pisowniaformy.clear();
+  // language ISO-8859-2 writes) and hyphens, at most 30 with them; the key
+  // in lower case without the hyphens.
+  s.pisowniaformy = f;
+  s.kluczformy.clear();
   for (unsigned char c : f)
-    if (c != '-') s.pisowniaformy += static_cast<char>(c);
-  s.wtablicy = !s.pisowniaformy.empty() && s.pisowniaformy.size() <= static_cast<std::size_t>(kDlugosc) &&
-               std::all_of(s.pisowniaformy.begin(), s.pisowniaformy.end(),
-                           [](char c) { return literalatin2(static_cast<unsigned char>(c)); });
-  s.kluczformy = s.pisowniaformy;
-  namale(s.kluczformy);
+    if (c != '-') s.kluczformy += static_cast<char>(malylatin2(c));
+  s.wtablicy = !s.kluczformy.empty() && f.size() < static_cast<std::size_t>(kForma) &&
+               std::all_of(f.begin(), f.end(), [](char c) {
+                 return c == '-' || literalatin2(static_cast<unsigned char>(c));
+               });
   bool lacznik = false;
   std::size_t litery = 0;
   for (unsigned char c : f) {
@@ -518,10 +519,10 @@ void wiersz(Stan& s, std::string_view linia, Raport& r) {
   const std::int32_t haslo = s.ostatnihaslo;
   formadla(s, linia.substr(0, t1));
   // A triple goes into the table of spellings as written when its form is
-  // not spelt in lower case, its lemma is not its headword, or the word
-  // reader does not read its form (letters outside the Polish alphabet).
-  const bool wpisowni = haslo >= 0 && s.wtablicy &&
-                        (s.ostatnianr < 0 || s.ostatniaklasa % kLacznik != kMala || s.ostatniinny);
+  // not spelt in lower case without hyphens, its lemma is not its headword,
+  // or the word reader does not read its form (letters outside the Polish
+  // alphabet).
+  const bool wpisowni = haslo >= 0 && s.wtablicy && (s.ostatnianr < 0 || s.ostatniaklasa != kMala || s.ostatniinny);
   if (wpisowni) {
     if (s.nrpisowni < 0) {
       s.nrpisowni = s.pisownie.numer(s.pisowniaformy);

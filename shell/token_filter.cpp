@@ -202,18 +202,19 @@ void miejsce(std::string& out, long numer, const SlowoTekstu& s, bool json) { mi
 // The interpretations of token s into w.wartosc, from the memo or analysed:
 // of a word looked up, and of a foreign word that the lexicon's spellings
 // hold; empty for any other token. The memo's key is the word as the
-// analysis takes it, or, for a token with capitals, its spelling as
-// written (which decides only where the spellings hold its key: for any
-// other such token the memo keeps the word's value under both keys).
+// analysis takes it, or, for a token with capitals or hyphens, its
+// spelling as written (which decides only where the spellings hold its
+// key: for any other such token the memo keeps the word's value under both
+// keys).
 void odczytaj(Watek& w, const Ustawienia& u, const SlowoTekstu& s) {
   const Pisownia& p = u.silnik->pisownia();
-  bool wielkie = false;
-  const bool wtablicy = !p.pusta() && kluczpisowni(s.jak, u.utf8, w.kluczp, w.jakp, &wielkie);
+  bool inny = false;
+  const bool wtablicy = !p.pusta() && kluczpisowni(s.jak, u.utf8, w.kluczp, w.jakp, &inny);
   if (!wtablicy && s.rodzaj != Rodzaj::slowo) {
     w.wartosc.clear();
     return;
   }
-  wielkie = wielkie && wtablicy && u.wielkosc;
+  const bool wielkie = inny && wtablicy;
   const char* klucz = s.rodzaj == Rodzaj::slowo ? s.slowo : w.kluczp;
   if (wielkie)
     w.klucz.assign(1, '\x01').append(w.jakp);
@@ -221,9 +222,18 @@ void odczytaj(Watek& w, const Ustawienia& u, const SlowoTekstu& s) {
     w.klucz = klucz;
   if (w.memo.znajdz(w.klucz, w.wartosc)) return;
   const bool zpisowni = wtablicy && p.ma(w.kluczp);
-  if (wielkie && !zpisowni && w.memo.znajdz(klucz, w.wartosc)) {
-    w.memo.zapisz(w.klucz, w.wartosc);
-    return;
+  if (wielkie && !zpisowni) {
+    // A compound that the lexicon does not spell with its hyphens is read
+    // as its parts.
+    if (s.czesci > 0) {
+      w.wartosc.clear();
+      w.memo.zapisz(w.klucz, w.wartosc);
+      return;
+    }
+    if (w.memo.znajdz(klucz, w.wartosc)) {
+      w.memo.zapisz(w.klucz, w.wartosc);
+      return;
+    }
   }
   if (s.rodzaj == Rodzaj::slowo) {
     analizujslowo(w.a, s.slowo);
