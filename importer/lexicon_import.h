@@ -2,7 +2,10 @@
 // base directory that kep99 analyses with no change of its own: the base
 // source "baza.x" (built into baza.kep and baza.hsh as the base menu's "d" does),
 // the dictionary "slow98.kep" of confirmed (headword, description code)
-// pairs, and the legend "legenda.txt" of the codes used.
+// pairs, the legend "legenda.txt" of the codes used, and the table of the
+// lexicon's spellings "pisownia.kep" (base/spelling_table.h), which keeps
+// for the token filter and the library what the case policy leaves out of
+// the base: the readings of each spelling of a form, lemmas as written.
 //
 // Input: one triple a line, form TAB lemma TAB tag, UTF-8 or ISO-8859-2
 // (each line is taken as UTF-8 when it is valid UTF-8, else as ISO-8859-2);
@@ -110,8 +113,9 @@ bool tagwprost(const std::string& tag);
 std::string czescmowy(const std::string& tag);
 
 // Reads the triples from in and makes the base in the directory katalog
-// (given with its closing '/'): baza.x, slow98.kep and legenda.txt, and the
-// record file and hash file built from that source, all five as one new
+// (given with its closing '/'): baza.x, slow98.kep, legenda.txt and
+// pisownia.kep, and the record file and hash file built from that source,
+// all six as one new
 // generation (base/generation.h), under the base lock. Returns 1 on
 // success, 0 after a message when a file cannot be written or the build
 // fails: the base that was there is then left as it was.

@@ -225,22 +225,25 @@ class Analyzer {
     if (!st) throw Blad(st.message());
   }
 
-  py::list analyse(py::handle text, bool special_endings, bool proposals, bool markup) const {
+  py::list analyse(py::handle text, bool special_endings, bool proposals, bool markup,
+                   const std::string& wielkosc) const {
     const Utf8 t(text, "text");
+    const kep99::Options o = opcje(special_endings, proposals, markup, wielkosc);
     std::vector<kep99::Token> tokeny;
     {
       py::gil_scoped_release bez;
-      tokeny = engine_->analyse(t.widok(), opcje(special_endings, proposals, markup));
+      tokeny = engine_->analyse(t.widok(), o);
     }
     return py::reinterpret_steal<py::list>(Obiekty(true).tokeny(tokeny).release());
   }
 
-  py::list analyse_word(py::handle word, bool special_endings, bool proposals) const {
+  py::list analyse_word(py::handle word, bool special_endings, bool proposals, const std::string& wielkosc) const {
     const Utf8 w(word, "word");
+    const kep99::Options o = opcje(special_endings, proposals, false, wielkosc);
     std::vector<kep99::Reading> rs;
     {
       py::gil_scoped_release bez;
-      rs = engine_->analyse_word(w.widok(), opcje(special_endings, proposals, false));
+      rs = engine_->analyse_word(w.widok(), o);
     }
     return py::reinterpret_steal<py::list>(Obiekty(false).odczyty(rs).release());
   }
@@ -250,11 +253,14 @@ class Analyzer {
   }
 
  private:
-  static kep99::Options opcje(bool special_endings, bool proposals, bool markup) {
+  // case: "exact" or "ignore", as the filter's --case.
+  static kep99::Options opcje(bool special_endings, bool proposals, bool markup, const std::string& wielkosc) {
+    if (wielkosc != "exact" && wielkosc != "ignore") throw py::value_error("case must be 'exact' or 'ignore'");
     kep99::Options o;
     o.special_endings = special_endings;
     o.proposals = proposals;
     o.markup = markup;
+    o.ignore_case = wielkosc == "ignore";
     return o;
   }
   std::unique_ptr<kep99::Engine> engine_;
@@ -273,11 +279,12 @@ PYBIND11_MODULE(_kep99, m) {
       .def(py::init<py::handle>(), py::arg("base_dir"))
       .def("analyse", &Analyzer::analyse, py::arg("text"), py::kw_only(),
            py::arg("special_endings").noconvert() = false, py::arg("proposals").noconvert() = false,
-           py::arg("markup").noconvert() = false,
+           py::arg("markup").noconvert() = false, py::arg("case") = "exact",
            "The tokens of text with their interpretations and places: one dict per token, as\n"
            "json.loads reads the lines of `kep99 -t --json` for the same text and options.")
       .def("analyse_word", &Analyzer::analyse_word, py::arg("word"), py::kw_only(),
            py::arg("special_endings").noconvert() = false, py::arg("proposals").noconvert() = false,
+           py::arg("case") = "exact",
            "The interpretations of one word: the \"interpretations\" list of its dict.")
       .def_property_readonly("directory", &Analyzer::directory,
                              "The base directory, with its trailing '/'.")

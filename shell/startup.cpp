@@ -77,6 +77,8 @@ void uzycie() {
        "  -j N, --jobs=N       N wątków (1 do 256), wyniki jak przy jednym\n"
        "  --json               tylko z -t: obiekt JSON na słowo (JSON Lines)\n"
        "  --markup             tylko z -t: % komentarze i [...] notatki jak w -b\n"
+       "  --case exact|ignore tylko z -t: odczyty pisowni słowa (domyślne)\n"
+       "                       lub wszystkich jego pisowni (baza z leksykonu)\n"
        "  -e KOD, --encoding=KOD\n"
        "                       tylko z -t: kodowanie tekstu i wyników, utf-8\n"
        "                       (domyślne) lub iso-8859-2\n"

@@ -5,9 +5,10 @@
 #   kep99-lexicon [--triples FILE] [DIR]             installed
 #
 # Makes DIR a kep99 base of the lexicon: imports its (form, lemma, tag)
-# triples into DIR/baza.x, DIR/slow98.kep and DIR/legenda.txt and builds
-# DIR/baza.kep and DIR/baza.hsh with kep99's own builder, all five put in
-# place at once under the base lock.
+# triples into DIR/baza.x, DIR/slow98.kep, DIR/legenda.txt and the table of
+# the lexicon's spellings DIR/pisownia.kep, and builds DIR/baza.kep and
+# DIR/baza.hsh with kep99's own builder, all six put in place at once under
+# the base lock.
 #
 #   --triples FILE  the triples: any file of lines form<TAB>lemma<TAB>tag
 #                   (PoliMorf's, say; fields after the third are left
@@ -193,7 +194,7 @@ else
 fi
 if newer "$dir/baza.x" "$lex/triples.tsv" "$import" && newer "$dir/slow98.kep" "$lex/triples.tsv" &&
    newer "$dir/legenda.txt" "$lex/triples.tsv" && newer "$dir/baza.kep" "$lex/triples.tsv" &&
-   newer "$dir/baza.hsh" "$lex/triples.tsv"; then
+   newer "$dir/baza.hsh" "$lex/triples.tsv" && newer "$dir/pisownia.kep" "$lex/triples.tsv"; then
   skip "import"
 else
   step "import and base build" run_import
@@ -203,7 +204,7 @@ echo
 echo "steps:"
 printf '  %s\n' "${times[@]}"
 echo "files in $dir:"
-for f in baza.x baza.kep baza.hsh slow98.kep legenda.txt lexicon/triples.tsv; do
+for f in baza.x baza.kep baza.hsh slow98.kep legenda.txt pisownia.kep lexicon/triples.tsv; do
   printf '  %-20s %12d bytes\n' "$f" "$(stat -c %s "$dir/$f")"
 done
 echo "  base records:        $(( $(stat -c %s "$dir/baza.kep") / 112 ))"

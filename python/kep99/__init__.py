@@ -7,7 +7,8 @@
 
 Analyzer.analyse(text) gives one dict per token, equal to json.loads of the
 line that "kep99 -t --json" writes for it with the same options ("-s" is
-special_endings, "-p" proposals, "--markup" markup), with its place: "line"
+special_endings, "-p" proposals, "--markup" markup, "--case ignore"
+case="ignore"), with its place: "line"
 (from 1), "start" and "end" (characters of that line, from 0), so that
 line[start:end] is its "word"; Analyzer.analyse_word(word) gives the
 "interpretations" list of one word. Text is str both ways. One Analyzer may

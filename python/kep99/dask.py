@@ -38,8 +38,8 @@ def analyzer(base_dir):
     return found
 
 
-def _options(special_endings=False, proposals=False, markup=False):
-    return {"special_endings": special_endings, "proposals": proposals, "markup": markup}
+def _options(special_endings=False, proposals=False, markup=False, case="exact"):
+    return {"special_endings": special_endings, "proposals": proposals, "markup": markup, "case": case}
 
 
 def _analyse_file(path, base_dir, encoding, options):
@@ -74,7 +74,7 @@ def analyse_files(client, paths, base_dir, *, encoding="utf-8", **options):
     list that Analyzer(base_dir).analyse returns for its text.
 
     encoding is the files' ("utf-8" as "kep99 -t" reads them, "iso-8859-2"
-    as "kep99 -t -e iso-8859-2"); options are special_endings, proposals and markup.
+    as "kep99 -t -e iso-8859-2"); options are special_endings, proposals, markup and case.
     """
     options = _options(**options)
     futures = client.map(_analyse_file_packed, list(paths), base_dir=base_dir, encoding=encoding,

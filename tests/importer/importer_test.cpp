@@ -22,6 +22,7 @@
 #include "base/resident_base.h"
 #include "dictionary/resident_dictionary.h"
 #include "analysis/special_endings.h"
+#include "kep99/kep99.h"
 #include "base/record_store.h"
 #include "shell/state.h"
 #include "common/text.h"
@@ -424,6 +425,71 @@ TEST_F(ImporterTest, CasePolicyMultiWordHeadwordsAndHyphens) {
     EXPECT_EQ(r.nieosiagalne, 0);
     EXPECT_EQ(r.pary, r.wpisy);
     zamknij();
+  }
+}
+
+// What the case policy leaves out of the base, the table of spellings
+// keeps: the filter and the library give a token the readings of its
+// spelling as written, else of its lower-case spelling, else of every
+// spelling in another case, lemmas as the lexicon writes them; --case
+// ignore gives every spelling. The base of each policy holds other
+// spellings, so the tokens must get the same readings under all three.
+TEST_F(ImporterTest, TokensGetTheReadingsOfTheirSpellingAsWritten) {
+  const std::vector<Trojka> t = {
+      {"po", "po", "prep:acc"},  {"PO", "PO", "subst:sg:nom:n2"},
+      {"w", "w", "prep:loc:nwok"}, {"W", "wat", "brev:npun"},
+      {u8(u8"Kraków"), u8(u8"Kraków"), "subst:sg:nom:m3"}, {u8(u8"KRAKÓW"), u8(u8"Kraków"), "subst:sg:nom:m3"},
+      {"Ala", "Ala", "subst:sg:nom:f"}, {"ALA", "ALA", "brev:npun"}, {"Ali", "Ala", "subst:sg:gen:f"},
+      {"ali", "ali", "conj"},
+      {"np", u8(u8"na przykład"), "brev:pun"},
+      {"e-mail", "e-mail", "subst:sg:nom:m3"},
+      {"DAT-y", "DAT", "subst:pl:nom:m3"}, {"daty", "data", "subst:pl:nom:f"},
+      {u8(u8"Müller"), u8(u8"Müller"), "subst:sg:nom:m1"}, {u8(u8"Müllera"), u8(u8"Müller"), "subst:sg:gen:m1"},
+      {"polska", "polski", "adj:sg:nom:f:pos"}, {"Polska", "Polska", "subst:sg:nom:f"},
+  };
+  using Odczyty = std::set<std::pair<std::string, std::string>>;  // (lemma, tag), UTF-8
+  const struct {
+    std::string token;
+    Odczyty dokladnie, dowolnie;  // --case exact, --case ignore
+  } przypadki[] = {
+      {"po", {{"po", "prep:acc"}}, {{"po", "prep:acc"}, {"PO", "subst:sg:nom:n2"}}},
+      {"PO", {{"PO", "subst:sg:nom:n2"}}, {{"po", "prep:acc"}, {"PO", "subst:sg:nom:n2"}}},
+      {"Po", {{"po", "prep:acc"}}, {{"po", "prep:acc"}, {"PO", "subst:sg:nom:n2"}}},
+      {"W", {{"wat", "brev:npun"}}, {{"w", "prep:loc:nwok"}, {"wat", "brev:npun"}}},
+      {u8(u8"kraków"), {{u8(u8"Kraków"), "subst:sg:nom:m3"}}, {{u8(u8"Kraków"), "subst:sg:nom:m3"}}},
+      {u8(u8"KRAKÓW"), {{u8(u8"Kraków"), "subst:sg:nom:m3"}}, {{u8(u8"Kraków"), "subst:sg:nom:m3"}}},
+      {"ala", {{"Ala", "subst:sg:nom:f"}, {"ALA", "brev:npun"}}, {{"Ala", "subst:sg:nom:f"}, {"ALA", "brev:npun"}}},
+      {"Ali", {{"Ala", "subst:sg:gen:f"}}, {{"Ala", "subst:sg:gen:f"}, {"ali", "conj"}}},
+      {"ALI", {{"ali", "conj"}}, {{"Ala", "subst:sg:gen:f"}, {"ali", "conj"}}},
+      {"np", {{u8(u8"na przykład"), "brev:pun"}}, {{u8(u8"na przykład"), "brev:pun"}}},
+      {"e-mail", {{"e-mail", "subst:sg:nom:m3"}}, {{"e-mail", "subst:sg:nom:m3"}}},
+      {"email", {{"email", "ign"}}, {{"email", "ign"}}},  // not the lexicon's spelling
+      {"DAT-y", {{"DAT", "subst:pl:nom:m3"}}, {{"DAT", "subst:pl:nom:m3"}}},
+      {"daty", {{"data", "subst:pl:nom:f"}}, {{"data", "subst:pl:nom:f"}}},
+      {u8(u8"Müllera"), {{u8(u8"Müller"), "subst:sg:gen:m1"}}, {{u8(u8"Müller"), "subst:sg:gen:m1"}}},
+      {u8(u8"müller"), {{u8(u8"Müller"), "subst:sg:nom:m1"}}, {{u8(u8"Müller"), "subst:sg:nom:m1"}}},
+      {"Polska", {{"Polska", "subst:sg:nom:f"}}, {{"Polska", "subst:sg:nom:f"}, {"polski", "adj:sg:nom:f:pos"}}},
+  };
+  for (imp::Wielkosc w : {imp::Wielkosc::male, imp::Wielkosc::kolejno, imp::Wielkosc::wszystkie}) {
+    importuj(plik(t), 128, w);
+    zamknij();
+    std::unique_ptr<kep99::Engine> e;
+    ASSERT_TRUE(kep99::Engine::open(s.dir(), e).ok());
+    kep99::Options dowolnie;
+    dowolnie.ignore_case = true;
+    for (const auto& p : przypadki) {
+      for (bool ignoruj : {false, true}) {
+        Odczyty o;
+        for (const kep99::Reading& r : e->analyse_word(p.token, ignoruj ? dowolnie : kep99::Options{}))
+          o.insert({r.lemma, r.tag});
+        EXPECT_EQ(o, ignoruj ? p.dowolnie : p.dokladnie) << p.token << " case policy " << static_cast<int>(w)
+                                                        << (ignoruj ? " --case ignore" : "");
+      }
+    }
+    // A compound the lexicon does not spell with its hyphens is its parts.
+    std::vector<std::string> slowa;
+    for (const kep99::Token& k : e->analyse("e-mail DA-ty")) slowa.push_back(k.word);
+    EXPECT_EQ(slowa, std::vector<std::string>({"e-mail", "DA", "-", "ty"}));
   }
 }
 

@@ -16,7 +16,7 @@ from compare_tokens import Token, check_places  # noqa: E402
 KEP99 = os.environ["KEP99_BINARY"]
 SAMPLE = Path(os.environ["KEP99_SAMPLE"])
 OPTIONS = [{}, {"special_endings": True}, {"proposals": True},
-           {"special_endings": True, "proposals": True, "markup": True}]
+           {"special_endings": True, "proposals": True, "markup": True}, {"case": "ignore"}]
 
 # Notes, a comment, capitals, characters that ISO-8859-2 lacks, a tab and
 # an empty line, other spaces, a number, compounds, foreign words; no line
@@ -27,7 +27,8 @@ EXTRA = ("Ala[=] ma \u201eKota\u201d, % komentarz\nRano[/] pada\u0142 deszcz\n\n
 
 def flags(options):
     return ((["-s"] if options.get("special_endings") else []) + (["-p"] if options.get("proposals") else []) +
-            (["--markup"] if options.get("markup") else []))
+            (["--markup"] if options.get("markup") else []) +
+            (["--case", options["case"]] if "case" in options else []))
 
 
 def word_options(options):

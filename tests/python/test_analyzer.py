@@ -135,6 +135,16 @@ def test_wrong_arguments_raise_type_error(sample_base):
     assert a.analyse_word("deszcz")  # still whole
 
 
+def test_case_takes_exact_or_ignore(sample_base):
+    a = kep99.Analyzer(sample_base)
+    assert a.analyse("Deszcz", case="ignore") == a.analyse("Deszcz", case="exact") == a.analyse("Deszcz")
+    for wrong in ("upper", ""):
+        with pytest.raises(ValueError, match="case must be"):
+            a.analyse("deszcz", case=wrong)
+        with pytest.raises(ValueError, match="case must be"):
+            a.analyse_word("deszcz", case=wrong)
+
+
 def test_module_and_analyzer_describe_themselves(sample_base):
     version = subprocess.run([KEP99, "--version"], capture_output=True, text=True, check=True).stdout.split()
     assert version == ["kep99", kep99.__version__]
