@@ -10,6 +10,7 @@
 
 #include "base/generation.h"
 #include "base/record_store.h"
+#include "common/index_file.h"
 #include "common/lock.h"
 #include "dictionary/dictionary_file.h"
 
@@ -42,13 +43,13 @@ void wczytajlegende(int fd, std::unordered_map<std::string, std::string>& l) {
 // killed between its renames is put in place under the base lock, taken
 // only for that; nothing is said on the way. Not ok when the base has a
 // dictionary that cannot be read.
-Status otworzslownikbazy(const std::string& prefix, Slownik& slownik) {
+Status otworzslownikbazy(const std::string& prefix, Slownik& slownik, int indeks) {
   const std::string nazwa = prefix + "slow98.kep";
   BlokadaBazy blokada(plikzamka(nazwa));
   int fd;
   Status st = otworzslownik(nazwa, prefix + "slownik.bak", &blokada, Zgloszenia(), &fd);
   if (!st || fd < 0) return st;
-  const bool zmapowany = slownik.otworz(fd);
+  const bool zmapowany = slownik.otworz(fd, indeks);
   const int e = errno;
   close(fd);
   if (!zmapowany) return Status(Kod::io_error, "\nNie mogę otworzyć słownika " + nazwa + "\n", e);
@@ -65,16 +66,17 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   // new one in place.
   std::vector<int> fds, bledy;
   std::vector<char> zmanifestu;
-  otworzpokolenie(prefix, {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt", kPlikPisowni}, fds, bledy,
-                  &zmanifestu);
+  otworzpokolenie(prefix,
+                  {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt", kPlikPisowni, kIndeksBazy, kIndeksSlownika}, fds,
+                  bledy, &zmanifestu);
   const int rekordy = fds[0], hfd = fds[1];
-  int sfd = fds[2], lfd = fds[3], pfd = fds[4];
+  int sfd = fds[2], lfd = fds[3], pfd = fds[4], ifd = fds[5], sifd = fds[6];
   struct Zamknij {
     int& fd;
     ~Zamknij() {
       if (fd >= 0) close(fd);
     }
-  } zs{sfd}, zl{lfd}, zp{pfd};
+  } zs{sfd}, zl{lfd}, zp{pfd}, zi{ifd}, zsi{sifd};
   if (!zeslownikiem && sfd >= 0) {
     close(sfd);
     sfd = -1;
@@ -109,7 +111,7 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
     // are not there: the base counts as not openable.
     return Status(Kod::damaged, "\nTablica hash jest uszkodzona. Sprawdź kompletność bazy!");
   }
-  const bool zmapowana = s->baza_.otworz(rekordy, hash->sloty);
+  const bool zmapowana = s->baza_.otworz(rekordy, hash->sloty, ifd);
   const int e = errno;
   close(rekordy);
   if (!zmapowana) return Status(Kod::io_error, "\nBaza jest niedostępna!\n", e);
@@ -117,9 +119,9 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   // The dictionary that an import made with this base, while it is being
   // put in place; otherwise the dictionary as a reader finds it.
   if (zeslownikiem && sfd >= 0 && zmanifestu[2]) {
-    s->slownik_.otworz(sfd);
+    s->slownik_.otworz(sfd, sifd);
   } else if (zeslownikiem) {
-    Status st = otworzslownikbazy(prefix, s->slownik_);
+    Status st = otworzslownikbazy(prefix, s->slownik_, sifd);
     if (!st) return st;
   }
   wczytajlegende(lfd, s->legenda_);

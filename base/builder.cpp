@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "base/resident_base.h"
 #include "common/bytes.h"
 #include "common/console.h"
 #include "common/fileops.h"
 #include "common/files.h"
+#include "common/index_file.h"
 #include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/dictionary_file.h"
@@ -210,6 +214,22 @@ Status Budowa::zapiszhash() {
   const std::string t = tekshash(hashtable_.data());
   if (hash_ < 0 || !fo_zapisz(hash_, t.data(), t.size(), (nazwahash_ + kNowy).c_str()))
     return bezzmian(nazwahash_, hash_ < 0 ? EBADF : errno);
+  return {};
+}
+
+Status Budowa::zapiszindeks(Podmiana& p) {
+  struct Sloty {
+    std::int32_t s[kSloty];
+  };
+  const auto sloty = std::make_unique<Sloty>();
+  std::copy(hashtable_.begin(), hashtable_.end(), sloty->s);
+  Baza b;
+  errno = 0;
+  if (rekordy_ < 0 || !b.otworz(rekordy_, sloty->s) || !b.podpisz(rekordy_))
+    return bezzmian(p.sciezka(kIndeksBazy), errno);
+  const int fd = p.utworz(kIndeksBazy);
+  if (fd < 0 || !fo_zapisz(fd, b.indeks().dane(), b.indeks().dlugosc(), p.tymczasowa(kIndeksBazy).c_str()))
+    return bezzmian(p.sciezka(kIndeksBazy), errno);
   return {};
 }
 

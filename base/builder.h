@@ -62,6 +62,11 @@ class Budowa {
   // Writes the index built into the new hash file, in the hash-file format;
   // bezzmian when not all of it was written.
   Status zapiszhash();
+  // Writes the key index of the record file and hash file written, as an
+  // opening of the base would build it, into the new index file of p,
+  // "baza.idx" at the commit (common/index_file.h); bezzmian when it could
+  // not be made or not all of it was written.
+  Status zapiszindeks(Podmiana& p);
 
   // The writer whose working table takes the example forms' headwords:
   // dictionary writing on; none (the default) when it is off. A rotation

@@ -12,6 +12,7 @@
 
 #include "common/bytes.h"
 #include "common/fileops.h"
+#include "common/index_file.h"
 #include "common/files.h"
 #include "common/text.h"
 
@@ -25,7 +26,8 @@ constexpr std::size_t kWpis = 32;
 
 // The files a build or an import may replace, the names uporzadkuj looks
 // for under their temporary names.
-constexpr const char* kPlikiBazy[] = {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt", "pisownia.kep"};
+constexpr const char* kPlikiBazy[] = {"baza.kep",    "baza.hsh",     "baza.x",    "slow98.kep",
+                                      "legenda.txt", "pisownia.kep", kIndeksBazy, kIndeksSlownika};
 
 bool dobranazwa(std::string_view n) {
   return !n.empty() && n.size() < static_cast<std::size_t>(kNazwaPokolenia) && n.find('/') == std::string_view::npos &&

@@ -46,12 +46,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files.h"
 #include "common/status.h"
 
 namespace kep {
 
 constexpr const char* kManifest = "baza.gen";
-constexpr const char* kNowy = ".nowy";  // the suffix of a file's temporary name
 constexpr int kPlikowPokolenia = 8;
 constexpr int kNazwaPokolenia = 16;
 

@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "common/filter.h"
+#include "common/index_file.h"
 
 namespace kep {
 
@@ -19,6 +20,17 @@ std::int32_t czytaj32(const unsigned char* p) { return static_cast<std::int32_t>
 
 constexpr int kOffNextkey = 12;
 
+// The sections of the key index.
+enum : std::size_t { kLancuch, kDlugosci, kWpisy, kFiltr, kSekcji };
+constexpr std::uint32_t kRodzaj = 1;
+
+// The checksum of the slots of a hash file, as the index records it.
+std::uint64_t sumaslotow(const std::int32_t* hash) {
+  std::vector<unsigned char> b(4 * static_cast<std::size_t>(kSloty));
+  for (std::size_t i = 0; i < b.size() / 4; ++i) put32(b.data() + 4 * i, static_cast<std::uint32_t>(hash[i]));
+  return suma64(b.data(), b.size());
+}
+
 }  // namespace
 
 Baza::~Baza() { zamknij(); }
@@ -27,34 +39,60 @@ void Baza::zamknij() {
   mapa_.zamknij();
   bajty_ = nullptr;
   ile_ = 0;
-  wpisy_.clear();
-  wpisy_.shrink_to_fit();
-  filtr_.wyczysc();
+  indeks_.zamknij();
+  lancuch_ = wpisy_ = nullptr;
+  tablica_ = 0;
+  filtr_ = Filtr();
   pierwsza_.clear();
-  lancuch_.clear();
-  maska_ = 0;
   otwarta_ = false;
 }
 
-bool Baza::otworz(int fd, const std::int32_t (&hash)[kSloty]) {
+bool Baza::otworz(int fd, const std::int32_t (&hash)[kSloty], int indeks) {
   zamknij();
   if (!mapa_.mapuj(fd, kRekord, 0x7fffffff)) return false;
-  zaladowana(hash);
+  zaladowana(hash, fd, indeks);
   return true;
 }
 
 void Baza::otworz(std::vector<unsigned char> bajty, const std::int32_t (&hash)[kSloty]) {
   zamknij();
   mapa_.wez(std::move(bajty), kRekord);
-  zaladowana(hash);
+  zaladowana(hash, -1, -1);
 }
 
-void Baza::zaladowana(const std::int32_t (&hash)[kSloty]) {
+void Baza::zaladowana(const std::int32_t (&hash)[kSloty], int fd, int indeks) {
   bajty_ = mapa_.dane();
   ile_ = static_cast<long>(mapa_.rekordy());
   pierwsza_.assign(hash, hash + kSloty);
-  indeksuj();
+  if (indeks < 0 || !wczytajindeks(fd, indeks)) indeksuj();
+  lancuch_ = indeks_.sekcja(kLancuch);
+  for (std::size_t i = 0; i < 256; ++i) dlugosci_[i] = get32(indeks_.sekcja(kDlugosci) + 4 * i);
+  wpisy_ = indeks_.sekcja(kWpisy);
+  tablica_ = indeks_.rozmiar(kWpisy) / kWpis;
+  filtr_ = Filtr(indeks_.sekcja(kFiltr), indeks_.rozmiar(kFiltr) / 8);
   otwarta_ = true;
+}
+
+// The checksum of the whole records, their pages let go behind it.
+std::uint64_t Baza::sumarekordow() const {
+  const std::size_t n = static_cast<std::size_t>(ile_) * kRekord;
+  const std::uint64_t s = suma64(bajty_, n);
+  odloz();
+  return s;
+}
+
+bool Baza::wczytajindeks(int fd, int indeks) {
+  if (!indeks_.wczytaj(indeks, kRodzaj, kSekcji, fd, [this] { return sumarekordow(); }, sumaslotow(pierwsza_.data())))
+    return false;
+  if (indeks_.rozmiar(kLancuch) == 4 * static_cast<std::size_t>(kSloty) && indeks_.rozmiar(kDlugosci) == 4 * 256 &&
+      indeks_.rozmiar(kWpisy) % kWpis == 0 && indeks_.rozmiar(kFiltr) % 8 == 0)
+    return true;
+  indeks_.zamknij();
+  return false;
+}
+
+bool Baza::podpisz(int fd) {
+  return indeks_.podpisz(fd, [this] { return sumarekordow(); }, sumaslotow(pierwsza_.data()));
 }
 
 bool Baza::pasuje(long n, const char* key, std::size_t dl) const {
@@ -63,9 +101,12 @@ bool Baza::pasuje(long n, const char* key, std::size_t dl) const {
 }
 
 void Baza::indeksuj() {
-  lancuch_.assign(kSloty, 0);
-  for (std::uint32_t& d : dlugosci_) d = 0;
-  wpisy_.clear();
+  std::vector<std::int32_t> lancuch(kSloty, 0);
+  std::uint32_t dlugosci[256] = {};
+  std::size_t rozmiar = 0;  // entries of the table
+  unsigned char* wpisy = nullptr;
+  unsigned char* filtr = nullptr;
+  std::size_t slowa = 0;
   // One pass over the file, in order, takes what the chain walks need of
   // each record: its link, and the slot and hash of the key it answers.
   // The pages read are let go behind the pass: the analysis touches only
@@ -82,12 +123,13 @@ void Baza::indeksuj() {
   // 1 when the index already holds the key of head n: an entry of the same
   // hash and length whose key has the same bytes (only then are the two
   // records read).
-  auto wczesniejszy = [this](long n, std::uint32_t skrot, int dl, const std::vector<Glowa>& gl) {
-    for (std::size_t i = skrot & maska_;; i = (i + 1) & maska_) {
-      const Wpis& w = wpisy_[i];
-      if (w.glowa == -1) return false;
-      if (w.skrot == skrot && gl[static_cast<std::size_t>(w.glowa)].dl == dl &&
-          std::memcmp(klucz(w.glowa), klucz(n), static_cast<std::size_t>(dl)) == 0)
+  auto wczesniejszy = [&](long n, std::uint32_t skrot, int dl, const std::vector<Glowa>& gl) {
+    for (std::size_t i = miejsce(skrot, rozmiar);; i = i + 1 == rozmiar ? 0 : i + 1) {
+      const unsigned char* w = wpisy + kWpis * i;
+      const std::uint32_t glowa = get32(w + 4);
+      if (glowa == 0) return false;
+      if (get32(w) == skrot && gl[glowa - 1].dl == dl &&
+          std::memcmp(klucz(glowa - 1), klucz(n), static_cast<std::size_t>(dl)) == 0)
         return true;
     }
   };
@@ -108,7 +150,7 @@ void Baza::indeksuj() {
       const std::uint64_t h = skrocik(k, static_cast<std::size_t>(x.dl));
       x.skrot = static_cast<std::uint32_t>(h);
       x.gora = static_cast<std::uint32_t>(h >> 32);
-      dlugosci_[static_cast<unsigned char>(k[0])] |= std::uint32_t{1} << x.dl;
+      dlugosci[static_cast<unsigned char>(k[0])] |= std::uint32_t{1} << x.dl;
     }
     if ((n + 1) % kPorcja == 0) mapa_.odlozone(static_cast<std::size_t>(n + 1 - kPorcja), kPorcja, kRekord);
   }
@@ -139,14 +181,14 @@ void Baza::indeksuj() {
         for (Idacy x : idacy) {
           ++kroki;
           if (x.n >= ile_) {
-            lancuch_[x.slot] = x.c;
+            lancuch[static_cast<std::size_t>(x.slot)] = x.c;
             koniec(x);
             continue;
           }
           const Glowa& gl = g[static_cast<std::size_t>(x.n)];
           odwiedz(x, gl);
           if (gl.nast == 0 || gl.nast <= x.n) {
-            lancuch_[x.slot] = x.c;
+            lancuch[static_cast<std::size_t>(x.slot)] = x.c;
             koniec(x);
             continue;
           }
@@ -166,13 +208,24 @@ void Baza::indeksuj() {
     return kroki;
   };
   const long glowy = chodz([](Idacy&, const Glowa&) {}, [](Idacy&) {});
-  if (glowy < 0) return;
-  // At most half full, so that every probe ends at an empty entry.
-  std::size_t rozmiar = 16;
-  while (rozmiar < static_cast<std::size_t>(glowy) * 2) rozmiar <<= 1;
-  wpisy_.assign(rozmiar, Wpis{0, -1, 0});
-  maska_ = rozmiar - 1;
-  filtr_.przygotuj(static_cast<std::size_t>(glowy));
+  // The image of the index file; without a table when the walk is used.
+  // At most three quarters full: a probe soon ends at an empty entry.
+  if (glowy >= 0) {
+    rozmiar = static_cast<std::size_t>(glowy) + static_cast<std::size_t>(glowy) / 3 + 1;
+    slowa = Filtr::slowa(static_cast<std::size_t>(glowy));
+  }
+  indeks_.zaloz(kRodzaj, {4 * lancuch.size(), sizeof dlugosci, kWpis * rozmiar, 8 * slowa});
+  wpisy = indeks_.budowana(kWpisy);
+  filtr = indeks_.budowana(kFiltr);
+  auto zapiszlancuchy = [&] {
+    for (std::size_t i = 0; i < lancuch.size(); ++i)
+      put32(indeks_.budowana(kLancuch) + 4 * i, static_cast<std::uint32_t>(lancuch[i]));
+    for (std::size_t i = 0; i < 256; ++i) put32(indeks_.budowana(kDlugosci) + 4 * i, dlugosci[i]);
+  };
+  if (glowy < 0) {
+    zapiszlancuchy();
+    return;
+  }
   // Only the walk of the key's own slot can stop at a head, at the first
   // head of the key in that chain. The entry of a head is made one step of
   // its walk later, once its place in the index has been fetched.
@@ -183,33 +236,39 @@ void Baza::indeksuj() {
       x.czeka = -1;
       return;
     }
-    wstaw(gl.skrot, x.czeka, x.czekac);
-    filtr_.dodaj(static_cast<std::uint64_t>(gl.gora) << 32 | gl.skrot);
+    std::size_t i = miejsce(gl.skrot, rozmiar);
+    while (get32(wpisy + kWpis * i + 4) != 0) i = i + 1 == rozmiar ? 0 : i + 1;
+    unsigned char* w = wpisy + kWpis * i;
+    put32(w, gl.skrot);
+    put32(w + 4, static_cast<std::uint32_t>(x.czeka) + 1);
+    put32(w + 8, static_cast<std::uint32_t>(x.czekac));
+    Filtr::dodaj(filtr, slowa, static_cast<std::uint64_t>(gl.gora) << 32 | gl.skrot);
     x.czeka = -1;
   };
   chodz(
       [&](Idacy& x, const Glowa& gl) {
         zrob(x);
         if (gl.slot != x.slot) return;
-        __builtin_prefetch(&wpisy_[gl.skrot & maska_]);
+        __builtin_prefetch(wpisy + kWpis * miejsce(gl.skrot, rozmiar));
         x.czeka = x.n;
         x.czekac = x.c;
       },
       zrob);
+  zapiszlancuchy();
 }
 
-void Baza::wstaw(std::uint32_t skrot, std::int32_t glowa, std::int32_t odczyty) {
-  std::size_t i = skrot & maska_;
-  while (wpisy_[i].glowa != -1) i = (i + 1) & maska_;
-  wpisy_[i] = Wpis{skrot, glowa, odczyty};
-}
-
-const Baza::Wpis* Baza::znajdz(const char* key, std::size_t dl, std::uint32_t skrot) const {
-  for (std::size_t i = skrot & maska_;; i = (i + 1) & maska_) {
-    const Wpis& w = wpisy_[i];
-    if (w.glowa == -1) return nullptr;
-    if (w.skrot == skrot && pasuje(w.glowa, key, dl)) return &w;
+long Baza::znajdz(const char* key, std::size_t dl, std::uint32_t skrot, long* odczyty) const {
+  std::size_t i = miejsce(skrot, tablica_);
+  for (std::size_t k = 0; k < tablica_; ++k, i = i + 1 == tablica_ ? 0 : i + 1) {
+    const unsigned char* w = wpisy_ + kWpis * i;
+    const std::uint32_t glowa = get32(w + 4);
+    if (glowa == 0) return -1;
+    if (get32(w) == skrot && glowa <= static_cast<std::uint32_t>(ile_) && pasuje(glowa - 1, key, dl)) {
+      *odczyty = static_cast<std::int32_t>(get32(w + 8));
+      return glowa - 1;
+    }
   }
+  return -1;
 }
 
 Baza::Szukanie Baza::przejdz(const char* key) const {
@@ -229,14 +288,14 @@ Baza::Szukanie Baza::glowa(const char* key, std::size_t dl) const {
   if (dl > kDlKlucza) return {-1, -1};
   // A base whose chains are so entangled that indexing them would cost more
   // than the file is long is walked.
-  if (wpisy_.empty()) return przejdz(key);
+  if (tablica_ == 0) return przejdz(key);
   // No record's key begins so and is so long: the key is in no chain.
   if (!mozliwy(static_cast<unsigned char>(key[0]), dl)) return {-1, -1};
   const std::uint64_t h = skrocik(key, dl);
   // Most keys a word tries are in no chain: the filter turns them away.
-  const Wpis* w = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h)) : nullptr;
-  if (w != nullptr) return {w->glowa, w->odczyty};
-  return {-1, -1};
+  long odczyty = -1;
+  const long n = filtr_.moze(h) ? znajdz(key, dl, static_cast<std::uint32_t>(h), &odczyty) : -1;
+  return {n, n < 0 ? -1 : odczyty};
 }
 
 Baza::Szukanie Baza::szukaj(const char* key, std::size_t dl) const {

@@ -1,8 +1,10 @@
 // The opened base as the analysis reads it: the record file mapped into
 // memory, the hash index, and an index of run heads by key that answers a
 // search key, present or absent, with one probe instead of a walk of its
-// hash chain. Built once when the base is opened, then only read, so any
-// number of analyses (threads) can share one.
+// hash chain. Built when the base is opened, or taken from the base's
+// index file "baza.idx" (common/index_file.h) when that was made from this
+// very record file and hash file; then only read, so any number of
+// analyses (threads) can share one.
 //
 // The key index reproduces the chain walk of the record file exactly: for a
 // key it gives the run head the walk would stop at, or none, and how many
@@ -11,6 +13,27 @@
 // nextkey that leads forward, and stops at a record that is not whole in
 // the file; a head answers a key when its text, up to its first zero byte
 // within the key's 22 characters and terminator, is the key.
+//
+// The sections of the index file (kind 1), all integers little-endian:
+//
+//   SECTION  SIZE       CONTENT
+//         0  4*32679    per slot: the records a walk of its whole chain
+//                       reads
+//         1  4*256      per first byte of a key: bit n set when some head
+//                       has such a key of n characters
+//         2  12*t       the table of t entries (none: the chains are so
+//                       entangled that the base is walked): the key's hash
+//                       (its low 32 bits), the head's record number plus 1
+//                       (0: an empty entry), the records the walk reads
+//                       up to the head; a key's entry is the first empty
+//                       one or its own from entry (hash * t) >> 32 on,
+//                       the last followed by the first
+//         3  8*f        the filter of the keys' hashes (common/filter.h)
+//
+// A key's hash is skrotklucza below. The head of an entry is a record of
+// the file and its key is compared before it answers; a walk of the table
+// reads at most t entries, so that a table without an empty entry still
+// ends.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +44,7 @@
 
 #include "base/record_store.h"
 #include "common/filter.h"
+#include "common/index_file.h"
 #include "common/mapped_file.h"
 
 namespace kep {
@@ -33,14 +57,23 @@ class Baza {
   Baza& operator=(const Baza&) = delete;
 
   // Maps the record file open on fd (its whole records) and takes the hash
-  // index; builds the key index. False when the file cannot be mapped.
-  bool otworz(int fd, const std::int32_t (&hash)[kSloty]);
+  // index; takes the key index from the index file open on indeks when it
+  // was made from these two (-1: none), else builds it. False when the
+  // record file cannot be mapped.
+  bool otworz(int fd, const std::int32_t (&hash)[kSloty], int indeks = -1);
   // The same over bytes held in memory (tests, fuzzing).
   void otworz(std::vector<unsigned char> bajty, const std::int32_t (&hash)[kSloty]);
   void zamknij();
   bool otwarta() const { return otwarta_; }
 
   long ile() const { return ile_; }  // whole records
+  // True when the key index was taken from an index file.
+  bool zpliku() const { return indeks_.zpliku(); }
+  // The index file of the base opened from the record file open on fd,
+  // whose key index it built: its bytes in indeks(). False when the index
+  // was taken from a file or fd cannot be described.
+  bool podpisz(int fd);
+  const Indeks& indeks() const { return indeks_; }
   // Record n into r when it is a whole record of the file; false otherwise,
   // r left as it was.
   bool wez(long n, Rekord& r) const {
@@ -65,11 +98,13 @@ class Baza {
   // (its first character; NUL for the empty key): such a key is in no
   // chain. True when it may be.
   bool mozliwy(unsigned char first, std::size_t dl) const {
-    return wpisy_.empty() || (dlugosci_[first] >> dl & 1) != 0;
+    return tablica_ == 0 || (dlugosci_[first] >> dl & 1) != 0;
   }
   // The records that the walk of a key in no chain of slot reads: the
   // whole chain.
-  long odczytybraku(int slot) const { return pierwsza_[slot] < 0 ? 0 : lancuch_[slot]; }
+  long odczytybraku(int slot) const {
+    return pierwsza_[slot] < 0 ? 0 : static_cast<std::int32_t>(get32(lancuch_ + 4 * static_cast<std::size_t>(slot)));
+  }
 
   // The hash of a key of dl characters whose polynomial value (Horner's
   // rule, h = h * kPodstawa + c, modulo 2^64) is wielomian: the index and
@@ -89,7 +124,7 @@ class Baza {
   // true when it may be.
   template <class Skrot>
   bool moze(Skrot&& skrot, unsigned char first, std::size_t dl) const {
-    return wpisy_.empty() || (mozliwy(first, dl) && filtr_.moze(skrot()));
+    return tablica_ == 0 || (mozliwy(first, dl) && filtr_.moze(skrot()));
   }
 
   struct Szukanie {
@@ -109,15 +144,18 @@ class Baza {
   Szukanie przejdz(const char* key) const;
 
  private:
-  struct Wpis {
-    std::uint32_t skrot;  // hash of the key
-    std::int32_t glowa;   // -1 marks an empty entry
-    std::int32_t odczyty;
-  };
-  void zaladowana(const std::int32_t (&hash)[kSloty]);
+  static constexpr std::size_t kWpis = 12;  // bytes of a table entry
+  void zaladowana(const std::int32_t (&hash)[kSloty], int fd, int indeks);
+  bool wczytajindeks(int fd, int indeks);
+  std::uint64_t sumarekordow() const;
   void indeksuj();
-  void wstaw(std::uint32_t skrot, std::int32_t glowa, std::int32_t odczyty);
-  const Wpis* znajdz(const char* key, std::size_t dl, std::uint32_t skrot) const;
+  // The first entry of a table of t entries that a key of this hash may have.
+  static std::size_t miejsce(std::uint32_t skrot, std::size_t t) {
+    return static_cast<std::size_t>((std::uint64_t{skrot} * t) >> 32);
+  }
+  // The head whose key is key, from the table; -1 when none. Its count into
+  // *odczyty.
+  long znajdz(const char* key, std::size_t dl, std::uint32_t skrot, long* odczyty) const;
   bool pasuje(long n, const char* key, std::size_t dl) const;
   const unsigned char* klucz(long n) const { return bajty_ + static_cast<std::size_t>(n) * kRekord + kOffKey; }
 
@@ -127,11 +165,12 @@ class Baza {
   long ile_ = 0;
   bool otwarta_ = false;
   std::vector<std::int32_t> pierwsza_;  // first head of each slot's chain, -1 none
-  std::vector<std::int32_t> lancuch_;   // records a walk of the whole chain reads
-  std::vector<Wpis> wpisy_;             // open addressing; empty when the walk is used
-  Filtr filtr_;                         // the keys of wpisy_
-  std::uint32_t dlugosci_[256] = {};    // by a key's first byte: bit n set when some record has such a key of n characters
-  std::size_t maska_ = 0;
+  Indeks indeks_;                       // the key index, in its file's format
+  const unsigned char* lancuch_ = nullptr;  // its sections
+  const unsigned char* wpisy_ = nullptr;
+  std::size_t tablica_ = 0;             // entries; none when the walk is used
+  Filtr filtr_;                         // the keys of the table
+  std::uint32_t dlugosci_[256] = {};
 };
 
 }  // namespace kep

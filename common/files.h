@@ -6,6 +6,10 @@
 
 namespace kep {
 
+// The suffix of the temporary name of a new file of a base: the files of a
+// new generation (base/generation.h) and the dictionary's index.
+constexpr const char* kNowy = ".nowy";
+
 // 1 when path names a regular file (a symbolic link to one included).
 int zwykly(const char* path);
 // 1 when path names something that exists and is not a regular file.

@@ -9,10 +9,10 @@ std::uint64_t skrot64(const void* bajty, std::size_t n, std::uint64_t start) {
   return h;
 }
 
-void Filtr::przygotuj(std::size_t n) {
+std::size_t Filtr::slowa(std::size_t n) {
   std::size_t slowa = n * 10 / 64 + 1;
   if (slowa > (std::size_t{1} << 32)) slowa = std::size_t{1} << 32;
-  bity_.assign(slowa, 0);
+  return slowa;
 }
 
 }  // namespace kep

@@ -8,7 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "common/bytes.h"
 
 namespace kep {
 
@@ -24,28 +25,36 @@ inline std::uint64_t wymieszaj(std::uint64_t h) {
   return h;
 }
 
+// The filter's bits are words of 8 bytes, little-endian, in bytes that
+// the filter only reads: held by its owner, or the section of an index
+// file (common/index_file.h).
 class Filtr {
  public:
-  // Empties the filter and sizes it for about n elements.
-  void przygotuj(std::size_t n);
-  void dodaj(std::uint64_t h) { bity_[komorka(h)] |= maska(h); }
-  bool moze(std::uint64_t h) const {
-    if (bity_.empty()) return true;
-    const std::uint64_t m = maska(h);
-    return (bity_[komorka(h)] & m) == m;
+  Filtr() = default;
+  Filtr(const unsigned char* bity, std::size_t slowa) : bity_(bity), slowa_(slowa) {}
+  // The words of a filter for about n elements.
+  static std::size_t slowa(std::size_t n);
+  // Adds h to the filter of slowa words in bity.
+  static void dodaj(unsigned char* bity, std::size_t slowa, std::uint64_t h) {
+    unsigned char* w = bity + 8 * komorka(h, slowa);
+    put64(w, get64(w) | maska(h));
   }
-  void wyczysc() {
-    bity_.clear();
-    bity_.shrink_to_fit();
+  bool moze(std::uint64_t h) const {
+    if (slowa_ == 0) return true;
+    const std::uint64_t m = maska(h);
+    return (get64(bity_ + 8 * komorka(h, slowa_)) & m) == m;
   }
 
  private:
   // The word of h: its high half scaled to the number of words; the two
   // bits: two six-bit pieces of its low half.
-  std::size_t komorka(std::uint64_t h) const { return static_cast<std::size_t>(((h >> 32) * bity_.size()) >> 32); }
+  static std::size_t komorka(std::uint64_t h, std::size_t slowa) {
+    return static_cast<std::size_t>(((h >> 32) * slowa) >> 32);
+  }
   static std::uint64_t maska(std::uint64_t h) { return std::uint64_t{1} << (h & 63) | std::uint64_t{1} << (h >> 6 & 63); }
 
-  std::vector<std::uint64_t> bity_;
+  const unsigned char* bity_ = nullptr;
+  std::size_t slowa_ = 0;
 };
 
 }  // namespace kep

@@ -11,6 +11,7 @@
 
 #include "common/fileops.h"
 #include "common/files.h"
+#include "common/index_file.h"
 #include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
@@ -231,6 +232,7 @@ Status otworzslownik(const std::string& slownik, const std::string& kopia, Bloka
 Zapis::Zapis(std::string slownik, std::string kopia, Zgloszenia zgloszenia)
     : slownik_(std::move(slownik)),
       kopia_(std::move(kopia)),
+      indeks_(katalog(slownik_) + kIndeksSlownika),
       m_(miejsceslownika(slownik_, kopia_)),
       zgloszenia_(std::move(zgloszenia)),
       blokada_(plikzamka(slownik_)) {}
@@ -259,8 +261,48 @@ void Zapis::otworzdowyszukiwan() {
   wyszukiwanie_->zamknij();
   const int fd = otworzzwykly(m_.slownik);
   if (fd < 0) return;
-  wyszukiwanie_->otworz(fd);
+  dowyszukiwan(fd);
   close(fd);
+}
+
+// The dictionary open on fd opened for lookups, with its index when that
+// is the one of this very file.
+void Zapis::dowyszukiwan(int fd) {
+  if (wyszukiwanie_ == nullptr) return;
+  const int i = otworzzwykly(indeks_);
+  wyszukiwanie_->otworz(fd, i);
+  if (i >= 0) close(i);
+}
+
+// Under the base lock, with the new dictionary whole and durable in the
+// temporary file: its index written and fsynced under the index's
+// temporary name. False, nothing left, when that cannot be done.
+bool Zapis::nowyindeks() {
+  const std::string t = indeks_ + kNowy;
+  const int in = otworzzwykly(m_.tmp);
+  Slownik s;
+  bool ok = in >= 0 && s.otworz(in) && s.podpisz(in);
+  if (in >= 0) close(in);
+  if (!ok) return false;
+  const int fd = fo_otworz(t.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ok = fd >= 0 && fo_zapisz(fd, s.indeks().dane(), s.indeks().dlugosc(), t.c_str()) && fo_fsync(fd, t.c_str());
+  if (fd >= 0) close(fd);
+  if (!ok && fd >= 0) fo_usun(t.c_str());
+  return ok;
+}
+
+// The end of a commit whose new index nowy wrote: once the new dictionary
+// is under its name (wstaw), its index under its own, the name durable
+// with the dictionary's, or by itself when it lies in another directory;
+// when the dictionary stayed, or the rename fails, the temporary index goes.
+void Zapis::wstawindeks(bool nowy, bool wstaw) {
+  if (!nowy) return;
+  const std::string t = indeks_ + kNowy;
+  if (!wstaw || !fo_przemianuj(t.c_str(), indeks_.c_str())) {
+    fo_usun(t.c_str());
+    return;
+  }
+  if (katalog(indeks_) != katalog(m_.slownik)) fo_fsynckatalogu(indeks_.c_str());
 }
 
 void Zapis::zamknijzrodlo() {
@@ -405,19 +447,25 @@ void Zapis::zamknijzapis(bool usun) {
 // pair: the dictionary until the first rename, then the backup.
 Status Zapis::zatwierdz(bool* zostaw) {
   *zostaw = false;
+  const bool indeks = nowyindeks();
   const MiejsceSlownika& m = m_;
   // The temporary file's name durable before any rename, so that no file
   // system keeps a rename without the file it names.
   fo_fsynckatalogu(m.tmp.c_str());
-  if (obroc_ && !fo_przemianuj(m.slownik.c_str(), m.kopia.c_str()))
-    return nieprzeniesie(Kod::io_error, m.slownik, m.kopia, errno);
+  if (obroc_ && !fo_przemianuj(m.slownik.c_str(), m.kopia.c_str())) {
+    const int e = errno;
+    wstawindeks(indeks, false);
+    return nieprzeniesie(Kod::io_error, m.slownik, m.kopia, e);
+  }
   if (!fo_przemianuj(m.tmp.c_str(), m.slownik.c_str())) {
     const int e = errno;
+    wstawindeks(indeks, false);
     // The dictionary goes back; should that fail too, the new one stays
     // for the next start to put in place.
     if (obroc_ && !fo_przemianuj(m.kopia.c_str(), m.slownik.c_str())) *zostaw = true;
     return nieprzeniesie(Kod::io_error, m.tmp, m.slownik, e);
   }
+  wstawindeks(indeks, true);
   fo_fsynckatalogu(m.slownik.c_str());
   return {};
 }
@@ -540,12 +588,15 @@ Status Zapis::przywroc() {
   bool ok = fd >= 0 && fo_zapisz(fd, kopia.data(), kopia.size(), m_.tmp.c_str()) && fo_fsync(fd, m_.tmp.c_str());
   int blad = errno;
   if (fd >= 0) close(fd);
+  const bool indeks = ok && nowyindeks();
   ok = ok && fo_przemianuj(m_.tmp.c_str(), m_.slownik.c_str());
   if (!ok) {
     blad = errno;
     fo_usun(m_.tmp.c_str());
+    wstawindeks(indeks, false);
     return {Kod::io_error, formatuj("\nBłąd zapisu słownika %s - słownik bez zmian\n", m_.slownik.c_str()), blad};
   }
+  wstawindeks(indeks, true);
   fo_fsynckatalogu(m_.slownik.c_str());
   if (zgloszenia_)
     zgloszenia_(formatuj("\nSłownik %s przywrócony z %s (%zu haseł)\n", m_.slownik.c_str(), m_.kopia.c_str(),
@@ -708,7 +759,7 @@ Status slowstart1(Zapis& zapis, bool bezzmian) {
   zapis.wczytanypusty_ = zapis.wczytany_ && S_ISREG(st.st_mode) && st.st_size == 0;
   zapis.wczytanydev_ = st.st_dev;
   zapis.wczytanyino_ = st.st_ino;
-  if (zapis.wyszukiwanie_ != nullptr) zapis.wyszukiwanie_->otworz(fd);
+  zapis.dowyszukiwan(fd);
   close(fd);
   return {};
 }

@@ -40,6 +40,15 @@
 // success. An empty dictionary is not moved to the backup: the backup keeps
 // the older pairs.
 //
+// With the new dictionary the commit writes its index, "slow98.idx" in the
+// base directory (common/index_file.h, dictionary/resident_dictionary.h),
+// under its temporary name "slow98.idx.nowy", fsynced, and renamed in after
+// the dictionary. The index is only a shortcut for the next opening: one
+// that cannot be written is left out (a stale one beside the new
+// dictionary is not used), and the commit goes on without it. The next
+// writer's start removes a temporary index left by a killed commit
+// (base/generation.h).
+//
 // What a killed commit leaves is put right by the next start (or commit),
 // under the lock: a temporary file beside the dictionary is a merge that
 // never reported success and is removed ("Niedokończony zapis słownika ...
@@ -225,6 +234,9 @@ class Zapis {
   void zamknijzrodlo();
   void zamknijslownik();
   void otworzdowyszukiwan();
+  void dowyszukiwan(int fd);
+  bool nowyindeks();
+  void wstawindeks(bool nowy, bool wstaw);
   bool wypchnij();
   bool zapiszrekord(const char* rec);
   bool calakopia() const;
@@ -233,6 +245,7 @@ class Zapis {
   Status wczesniej();
 
   std::string slownik_, kopia_;
+  std::string indeks_;  // the dictionary's index file, in the base directory
   // The files as the last start found them (the link of slownik_ followed).
   MiejsceSlownika m_;
   Zgloszenia zgloszenia_;

@@ -17,18 +17,22 @@
 #include <vector>
 
 #include <stdio.h>  // getline
+#include <unistd.h>
 
 #include "base/builder.h"
 #include "base/generation.h"
 #include "base/spelling_table.h"
 #include "common/console.h"
 #include "common/fileops.h"
+#include "common/files.h"
+#include "common/index_file.h"
 #include "common/latin2.h"
 #include "common/lock.h"
 #include "common/sizes.h"
 #include "common/text.h"
 #include "dictionary/collation.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/resident_dictionary.h"
 #include "dictionary/working_table.h"
 
 namespace kep::imp {
@@ -1010,6 +1014,29 @@ bool zapiszslownik(Podmiana& p, const std::vector<std::pair<std::string, std::st
   return f.zamknij();
 }
 
+// A new file of the generation holding the bytes b.
+bool zapiszbajty(Podmiana& p, const char* nazwa, const unsigned char* b, std::size_t n) {
+  NowyPlik f(p, nazwa);
+  f.dopisz(std::string_view(reinterpret_cast<const char*>(b), n));
+  return f.zamknij();
+}
+
+// The index of the new dictionary, as an opening of it would build it, as
+// one more file of the generation.
+bool zapiszindeksslownika(Podmiana& p) {
+  const std::string sciezka = p.tymczasowa("slow98.kep");
+  const int fd = otworzzwykly(sciezka.c_str());
+  Slownik s;
+  const bool ok = fd >= 0 && s.otworz(fd) && s.podpisz(fd);
+  const int e = errno;
+  if (fd >= 0) close(fd);
+  if (!ok) {
+    std::fprintf(stderr, "kep99-import: cannot read %s: %s\n", sciezka.c_str(), std::strerror(e));
+    return false;
+  }
+  return zapiszbajty(p, kIndeksSlownika, s.indeks().dane(), s.indeks().dlugosc());
+}
+
 using Para = std::pair<std::string, std::string>;  // (headword, code)
 
 // Whether a text holds only small letters: such texts stringcmp orders
@@ -1100,7 +1127,7 @@ bool slownik(const Stan& s, Podmiana& p, const std::string& katalog, const Opcje
     }
     pary = std::move(zostaja);
   }
-  if (!zapiszslownik(p, pary)) return false;
+  if (!zapiszslownik(p, pary) || !zapiszindeksslownika(p)) return false;
   r.pary = static_cast<long>(pary.size());
   return true;
 }
@@ -1164,10 +1191,9 @@ std::vector<unsigned char> tablicapisowni(Stan& s) {
 }
 
 bool zapiszpisownie(const std::vector<unsigned char>& b, Podmiana& p) {
-  NowyPlik f(p, kPlikPisowni);
-  f.dopisz(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-  return f.zamknij();
+  return zapiszbajty(p, kPlikPisowni, b.data(), b.size());
 }
+
 
 bool zapiszlegende(const Stan& s, Podmiana& pokolenie) {
   NowyPlik f(pokolenie, "legenda.txt");
@@ -1254,7 +1280,7 @@ bool zbuduj(Podmiana& p, const Opcje& o) {
   };
   if (zle(b.otworzzrodlo(p.tymczasowa("baza.x").c_str())) || zle(b.otworzrekordy(p))) return false;
   if (o.postep) pisz("  building the base\n");
-  if (zle(b.czytaj()) || zle(b.otworzhash(p)) || zle(b.zapiszhash())) return false;
+  if (zle(b.czytaj()) || zle(b.otworzhash(p)) || zle(b.zapiszhash()) || zle(b.zapiszindeks(p))) return false;
   if (odrzucone > 0) {
     std::fprintf(stderr, "kep99-import: the build refused %ld lines of the base source\n", odrzucone);
     return false;

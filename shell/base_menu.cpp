@@ -119,6 +119,7 @@ bool buduj(Sesja& sesja, Budowa& b) {
   } else {
     pisz("tablica hash w zbiorze : %s\n", gdziehash);
     cala = powiedz(b.zapiszhash()) && cala;
+    cala = cala && powiedz(b.zapiszindeks(p));
   }
   if (cala && sygnal != 0) {
     powiedz(Status(Kod::interrupted, "\nBudowa bazy przerwana - baza bez zmian\n"));

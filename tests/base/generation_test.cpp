@@ -23,12 +23,14 @@
 #include "analysis/engine.h"
 #include "common/console.h"
 #include "common/fileops.h"
+#include "common/index_file.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/working_table.h"
 #include "importer/lexicon_import.h"
 #include "shell/base_menu.h"
 #include "shell/session.h"
 #include "shell/state.h"
+#include "tests/support/key_walk.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/scratch.h"
 
@@ -188,7 +190,8 @@ TEST_F(PokolenieBazyTest, ReaderTakesTheManifestsFilesUnderEitherName) {
   const Baza2 stara = podnazwami();
   const Pokolenie p1 = czytajpokolenie(katbaza);
   ASSERT_EQ(p1.numer, 1u);
-  ASSERT_EQ(p1.pliki.size(), 2u);
+  ASSERT_EQ(p1.pliki.size(), 3u);
+  ASSERT_NE(p1.plik(kIndeksBazy), nullptr);
   EXPECT_EQ(p1.plik("baza.kep")->inode, inode(gdziebaza));
   EXPECT_EQ(p1.plik("baza.kep")->rozmiar, stara.rekordy.size());
   EXPECT_EQ(czytelnik(), stara);
@@ -267,8 +270,9 @@ void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza
     if (wszystkie[i].op == Operacja::przemianowanie && wszystkie[i].plik == "baza.gen.nowy") zatwierdzenie = i + 1;
   ASSERT_GT(zatwierdzenie, 0u);
   ASSERT_EQ(podnazwami(), nowa);
-  int starych = 0, nowych = 0;
-  std::printf("\nKill table: %s\n%-3s %-24s %-10s %s\n", tytul, "k", "killed before", "reader", "after the next start");
+  int starych = 0, nowych = 0, indeksow = 0;
+  std::printf("\nKill table: %s\n%-3s %-24s %-10s %-6s %s\n", tytul, "k", "killed before", "reader", "keys",
+              "after the next start");
   for (std::size_t k = 1; k <= wszystkie.size(); ++k) {
     SCOPED_TRACE("killed before operation " + std::to_string(k));
     poloz();
@@ -282,21 +286,29 @@ void tablica(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza
     std::unique_ptr<Silnik> silnik;
     const Status st = Silnik::otworz(katbaza, silnik);
     EXPECT_TRUE(st.ok()) << st.latin2_message();
+    // An index file of the other generation is never taken.
+    bool zindeksu = false;
+    if (silnik != nullptr) {
+      EXPECT_EQ(inaczejnizprzejscie(silnik->baza()), "");
+      zindeksu = silnik->baza().zpliku();
+    }
+    indeksow += zindeksu ? 1 : 0;
     std::string powiedziane;
     uporzadkuj(katbaza, [&](const std::string& t) { powiedziane += t; });
     EXPECT_EQ(podnazwami(), widzi);
     for (const char* n : {"baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy", "baza.x.nowy", "slow98.kep.nowy",
-                          "legenda.txt.nowy"})
+                          "legenda.txt.nowy", "baza.idx.nowy", "slow98.idx.nowy"})
       EXPECT_FALSE(exists(std::string(katbaza) + n)) << n;
     (nowe ? nowych : starych) += 1;
     const Krok& op = wszystkie[k - 1];
-    std::printf("%-3zu %-24s %-10s %s\n", k, (std::string(nazwaoperacji(op.op)) + " " + op.plik).c_str(),
-                nowe ? "new base" : "old base",
+    std::printf("%-3zu %-24s %-10s %-6s %s\n", k, (std::string(nazwaoperacji(op.op)) + " " + op.plik).c_str(),
+                nowe ? "new base" : "old base", zindeksu ? "index" : "built",
                 powiedziane.find("dokończona") != std::string::npos  ? "renames finished"
                 : powiedziane.find("usunięty") != std::string::npos ? "leftovers removed"
                                                                     : "nothing to put right");
   }
-  std::printf("%zu kill points: %d left the old base, %d the new one\n", wszystkie.size(), starych, nowych);
+  std::printf("%zu kill points: %d left the old base, %d the new one; the key index taken from its file %d times\n",
+              wszystkie.size(), starych, nowych, indeksow);
 }
 
 // An import committed but killed before its renames, while a session is in
@@ -373,7 +385,8 @@ void awarie(const char* tytul, P poloz, F praca, const Baza2& stara, const Baza2
               << powiedziane;
         }
         EXPECT_EQ(podnazwami(), stara);
-        for (const char* n : {"baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy", "baza.x.nowy", "slow98.kep.nowy"})
+        for (const char* n : {"baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy", "baza.x.nowy", "slow98.kep.nowy",
+                              "baza.idx.nowy", "slow98.idx.nowy"})
           EXPECT_FALSE(exists(std::string(katbaza) + n)) << n;
       } else {
         EXPECT_TRUE(nowe);

@@ -38,6 +38,7 @@
 #include "shell/state.h"
 #include "tests/dictionary/dictionary_fixture.h"
 #include "tests/program/pairs.h"
+#include "tests/support/key_walk.h"
 
 namespace kep::test {
 namespace {
@@ -200,11 +201,13 @@ bool zawiera(const Zbior& s, const Zbior& musi) {
 }
 
 // The files of the generation a reader must not mix.
-const std::vector<std::string> kBaza = {"baza.kep", "baza.hsh"};
-const std::vector<std::string> kImport = {"baza.kep", "baza.hsh", "slow98.kep", "legenda.txt", "pisownia.kep"};
+const std::vector<std::string> kBaza = {"baza.kep", "baza.hsh", "baza.idx"};
+const std::vector<std::string> kImport = {"baza.kep",    "baza.hsh",     "slow98.kep", "legenda.txt",
+                                          "pisownia.kep", "baza.idx", "slow98.idx"};
 // What a base directory may hold once the next start put it right.
-const std::set<std::string> kDozwolone = {"baza.kep", "baza.hsh",   "baza.x",  "baza.gen",   "slow98.kep",
-                                          "slownik.bak", "legenda.txt", "baza.lck", "trojki.tsv", "pisownia.kep"};
+const std::set<std::string> kDozwolone = {"baza.kep",   "baza.hsh",     "baza.x",   "baza.gen",  "slow98.kep",
+                                          "slownik.bak", "legenda.txt", "baza.lck", "trojki.tsv", "pisownia.kep",
+                                          "baza.idx",   "slow98.idx"};
 
 // The manifest names its files by inode; in a laid-out state every file has
 // a new one: the manifests are written again with the inodes their files
@@ -238,6 +241,7 @@ struct Przebieg {
   std::vector<std::pair<std::size_t, Zbior>> scalone;  // (operations, pairs) of each merge that reported success
 
   std::size_t stany = 0, zgubione = 0, cale = 0, pozostalosci = 0;
+  std::size_t indeksbazy = 0, indeksslownika = 0;  // states whose reader took the index files
 };
 
 class PowerLossTest : public DictionaryTest {
@@ -274,6 +278,9 @@ class PowerLossTest : public DictionaryTest {
       *blad += " the base does not open:" + st.message();
       return -1;
     }
+    // An index file is taken only where it is the one of the files opened.
+    const std::string inaczej = inaczejnizprzejscie((*s)->baza());
+    if (!inaczej.empty()) *blad += " the key index answers " + inaczej + " otherwise than the walk;";
     if ((stara || nowa) &&
         (*s)->baza().ile() != static_cast<long>((nowa ? p.nowa : p.stara).at("baza.kep").tresc.size() / kRekord))
       *blad += " the engine holds another number of records;";
@@ -315,6 +322,8 @@ class PowerLossTest : public DictionaryTest {
     przepiszmanifesty(scratch.dir(), poloz(st.pliki, scratch.dir()));
     std::unique_ptr<Silnik> s;
     const int g1 = czytelnik(p, p.pokolenie, &s, &blad);
+    if (s != nullptr && s->baza().zpliku()) ++p.indeksbazy;
+    if (s != nullptr && s->slownik().zpliku()) ++p.indeksslownika;
     if (n > p.zatwierdzenie && g1 != 1) blad += " the old generation after the commit;";
     const Zbior m = musi(p, n, g1);
     zgubione(s != nullptr && potwierdza(*s, m), "for the reader");
@@ -339,9 +348,9 @@ class PowerLossTest : public DictionaryTest {
       uporzadkuj(katbaza, naekran);
       b.oddaj();
     }
-    std::vector<std::string> bezslownika;  // the dictionary has had a merge since
+    std::vector<std::string> bezslownika;  // the dictionary has had a merge since, with its index
     for (const std::string& x : p.pokolenie)
-      if (x != "slow98.kep") bezslownika.push_back(x);
+      if (x != "slow98.kep" && x != "slow98.idx") bezslownika.push_back(x);
     const int g2 = czytelnik(p, bezslownika, &s, &blad);
     const bool cala = g1 >= 0 && g2 >= g1 && !(n > p.zatwierdzenie && g2 != 1);
     if (g2 >= 0 && !cala) blad += " the base after the writer's start;";
@@ -432,9 +441,9 @@ class PowerLossTest : public DictionaryTest {
   }
 
   static void wiersz(const Przebieg& p) {
-    std::printf("| %s | %zu | %zu | %zu | %.1f%% | %zu |\n", p.nazwa, p.kroki.size(), p.stany, p.zgubione,
+    std::printf("| %s | %zu | %zu | %zu | %.1f%% | %zu | %zu / %zu |\n", p.nazwa, p.kroki.size(), p.stany, p.zgubione,
                 p.stany == 0 ? 0.0 : 100.0 * static_cast<double>(p.cale) / static_cast<double>(p.stany),
-                p.pozostalosci);
+                p.pozostalosci, p.indeksbazy, p.indeksslownika);
   }
 };
 
@@ -530,8 +539,8 @@ TEST_F(PowerLossTest, EveryCutOfEveryWriter) {
 
   std::printf("\nPower loss (unsynced data lost, kept or cut; the names since the directory's fsync kept %s)\n",
               model == Model::kolejno ? "as a prefix" : "as a prefix, or all but one");
-  std::printf("| Operation | Operations | States tried | Pairs lost | Bases whole | Leftovers |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf("| Operation | Operations | States tried | Pairs lost | Bases whole | Leftovers | Indexes taken (keys / dictionary) |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   for (const Przebieg& p : przebiegi) wiersz(p);
 }
 

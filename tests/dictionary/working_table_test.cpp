@@ -231,7 +231,9 @@ TEST_F(WorkingTableTest, FullTableRotationThatFailsDuringBuild) {
   Capture out;
   bool dalej;
   {
-    Awaria a(Operacja::otwarcie, 2);  // the lock file opens, the next commit's temporary file does not
+    // The merge's index and the lock file open, the next commit's temporary
+    // file does not.
+    Awaria a(Operacja::otwarcie, 3);
     dalej = doslownika(z(), w, 1, word(kTablica - 1).c_str(), "");
   }
   EXPECT_FALSE(dalej);

@@ -101,8 +101,17 @@ def case(root, name, stdout, cmd=None, env=None, stdin=None, status=None, signal
     # A build that gets as far as its hash file puts the new base in place
     # with a manifest of its files, which names their inode numbers: its
     # bytes differ from run to run, so it is left out of the comparison.
+    # So does the index of its records it writes with them, which names the
+    # record file's inode number and time, and the index a commit of the
+    # dictionary writes beside the new dictionary.
     if stdout is not None and "tablica hash w zbiorze" in (stdout if isinstance(stdout, str) else stdout.decode(ENC)):
-        ignore = (ignore or "") + "BAZA/baza.gen\n"
+        ignore = (ignore or "") + "BAZA/baza.gen\nBAZA/baza.idx\n"
+    # (A reader that puts a killed commit's dictionary in place writes none.)
+    slownik = (after or {}).get("BAZA/slow98.kep")
+    czytelnik = (cmd or "").split("\n")[0] in ("-t", "-b")
+    zmieniony = slownik is not None and slownik != (before or {}).get("BAZA/slow98.kep")
+    if (zmieniony or "BAZA/slow98.kep" in (ignore or "").split("\n")) and not czytelnik:
+        ignore = (ignore or "") + "BAZA/slow98.idx\n"
 
     def w(f, data):
         if data is None:
