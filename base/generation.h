@@ -1,7 +1,8 @@
 // The generations of a base directory. A build (the base menu's "d") and an
-// import replace several files of a base at once: the record file and its
-// hash index and, for an import, the base source, the dictionary and the
-// legend too. A reader must never pair files of two generations, and a
+// import replace several files of a base at once: the record file, its
+// hash index and the index of its keys (common/index_file.h) and, for an
+// import, the base source, the dictionary with its index and the legend
+// too. A reader must never pair files of two generations, and a
 // build or import that fails or is killed must leave the old base whole.
 // So the writer, holding the base lock, writes every new file under its
 // temporary name (its own name followed by ".nowy") and puts the files in

@@ -21,17 +21,26 @@ std::uint64_t runda(std::uint64_t a, std::uint64_t x) { return obrot(a + x * kP2
 
 std::size_t naglowek(std::size_t k) { return 76 + 8 * k; }
 
+// How much larger than the file it indexes an index may be: its fixed
+// sections, for a small base.
+constexpr std::uint64_t kNadmiar = std::uint64_t{1} << 20;
+
 }  // namespace
 
 std::uint64_t suma64(const unsigned char* p, std::size_t n) {
   const unsigned char* const koniec = p + n;
   std::uint64_t h;
   if (n >= 32) {
-    std::uint64_t v[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
-    for (; koniec - p >= 32; p += 32)
-      for (int j = 0; j < 4; ++j) v[j] = runda(v[j], get64(p + 8 * j));
-    h = obrot(v[0], 1) + obrot(v[1], 7) + obrot(v[2], 12) + obrot(v[3], 18);
-    for (std::uint64_t x : v) h = (h ^ runda(0, x)) * kP1 + kP4;
+    // Four lanes in four variables, so that they stay in registers.
+    std::uint64_t a = kP1 + kP2, b = kP2, c = 0, d = 0 - kP1;
+    for (; koniec - p >= 32; p += 32) {
+      a = runda(a, get64(p));
+      b = runda(b, get64(p + 8));
+      c = runda(c, get64(p + 16));
+      d = runda(d, get64(p + 24));
+    }
+    h = obrot(a, 1) + obrot(b, 7) + obrot(c, 12) + obrot(d, 18);
+    for (std::uint64_t x : {a, b, c, d}) h = (h ^ runda(0, x)) * kP1 + kP4;
   } else {
     h = kP5;
   }
@@ -128,7 +137,10 @@ bool Indeks::wczytaj(int fd, std::uint32_t rodzaj, std::size_t k, int zrodlo,
     razem += r;
     rozmiary.push_back(static_cast<std::size_t>(r));
   }
-  if (razem != n || get64(b + 16) != z.rozmiar || get64(b + 56) != zalezne) return odrzuc();
+  // An index is smaller than its file (and its fixed sections): one that is
+  // not is no index of it, and is not read through.
+  if (razem != n || get64(b + 16) != z.rozmiar || get64(b + 56) != zalezne || n > z.rozmiar + kNadmiar)
+    return odrzuc();
   // The sections are read whole once, for their checksum; the pages then
   // leave the process's memory until the lookups need them.
   const bool cale = get64(b + 64 + 8 * k) == suma64(b + naglowek(k), n - naglowek(k));

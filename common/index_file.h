@@ -30,8 +30,8 @@
 // The checksums are suma64 (below). What each kind's sections hold is
 // said by its reader.
 //
-// An index is taken only when it is exactly this, both its checksums
-// hold, what else it is made from has the recorded checksum, and the file
+// An index is taken only when it is exactly this, no larger than the
+// file it indexes by more than 1 MiB, both its checksums hold, what else it is made from has the recorded checksum, and the file
 // it is opened with is the one it was made from: of the recorded size and
 // either of the recorded inode number and modification time or, when
 // those differ (a copy of the base: new inodes and times, the same bytes),

@@ -406,15 +406,20 @@ TEST_F(PokolenieBazyTest, KilledOrFailingAtEveryStepOfABuild) {
   buduj(zrodlo("a", 200));
   const Baza2 stara = podnazwami();
   const std::string kep = readfile(gdziebaza), hsh = readfile(gdziehash);
+  const std::string indeks = std::string(katbaza) + kIndeksBazy, idx = readfile(indeks);
   auto poloz = [&] {
-    for (const char* n : {"baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy"}) std::remove((std::string(katbaza) + n).c_str());
+    for (const char* n : {"baza.kep.nowy", "baza.hsh.nowy", "baza.gen.nowy", "baza.idx.nowy"})
+      std::remove((std::string(katbaza) + n).c_str());
     // The old base under new inodes each time, with its manifest naming them.
-    for (const char* n : {"baza.kep", "baza.hsh"}) std::remove((std::string(katbaza) + n).c_str());
+    for (const char* n : {"baza.kep", "baza.hsh", kIndeksBazy}) std::remove((std::string(katbaza) + n).c_str());
     writefile(gdziebaza, kep);
     writefile(gdziehash, hsh);
+    writefile(indeks, idx);
     Pokolenie p;
     p.numer = 1;
-    p.pliki = {{"baza.kep", kep.size(), inode(gdziebaza)}, {"baza.hsh", hsh.size(), inode(gdziehash)}};
+    p.pliki = {{"baza.kep", kep.size(), inode(gdziebaza)},
+               {"baza.hsh", hsh.size(), inode(gdziehash)},
+               {kIndeksBazy, idx.size(), inode(indeks)}};
     const std::vector<unsigned char> b = kodujpokolenie(p);
     writefile(std::string(katbaza) + "baza.gen", std::string(b.begin(), b.end()));
     writefile(gdzieitok, zrodlo("b", 300));
@@ -438,7 +443,7 @@ TEST_F(PokolenieBazyTest, KilledOrFailingAtEveryStepOfAnImport) {
   ASSERT_EQ(importuj(stare), 1);
   const Baza2 stara = podnazwami();
   std::vector<std::pair<std::string, std::string>> pliki;
-  for (const char* n : {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt"})
+  for (const char* n : {"baza.kep", "baza.hsh", "baza.x", "slow98.kep", "legenda.txt", kIndeksBazy, kIndeksSlownika})
     pliki.push_back({n, readfile(std::string(katbaza) + n)});
   auto poloz = [&] {
     Pokolenie p;
