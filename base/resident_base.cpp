@@ -73,13 +73,7 @@ void Baza::zaladowana(const std::int32_t (&hash)[kSloty], int fd, int indeks) {
   otwarta_ = true;
 }
 
-// The checksum of the whole records, their pages let go behind it.
-std::uint64_t Baza::sumarekordow() const {
-  const std::size_t n = static_cast<std::size_t>(ile_) * kRekord;
-  const std::uint64_t s = suma64(bajty_, n);
-  odloz();
-  return s;
-}
+std::uint64_t Baza::sumarekordow() const { return sumamapy(mapa_, static_cast<std::size_t>(ile_) * kRekord); }
 
 bool Baza::wczytajindeks(int fd, int indeks) {
   if (!indeks_.wczytaj(indeks, kRodzaj, kSekcji, fd, [this] { return sumarekordow(); }, sumaslotow(pierwsza_.data())))

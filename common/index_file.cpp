@@ -55,6 +55,18 @@ std::uint64_t suma64(const unsigned char* p, std::size_t n) {
   return h;
 }
 
+std::uint64_t sumamapy(const Mapa& m, std::size_t n) {
+  constexpr std::size_t kKawalek = std::size_t{1} << 20;
+  std::vector<unsigned char> sumy;
+  for (std::size_t od = 0; od < n; od += kKawalek) {
+    const std::size_t ile = n - od < kKawalek ? n - od : kKawalek;
+    sumy.resize(sumy.size() + 8);
+    put64(sumy.data() + sumy.size() - 8, suma64(m.dane() + od, ile));
+    m.odlozone(od, ile, 1);
+  }
+  return suma64(sumy.data(), sumy.size());
+}
+
 bool opiszplik(int fd, Zrodlo& z) {
   struct stat st;
   if (fstat(fd, &st) != 0 || st.st_size < 0) return false;

@@ -19,6 +19,7 @@
 //       40     4  and nanoseconds
 //       44     4  k: the number of sections (the kind fixes it)
 //       48     8  the checksum of the indexed file's whole records
+//                 (sumamapy below)
 //       56     8  the checksum of what else the index is made from (the
 //                 record file's: the 32679 slots of the hash file, each as
 //                 4 bytes; the dictionary's: 0)
@@ -62,6 +63,11 @@ constexpr const char* kIndeksSlownika = "slow98.idx";
 // file at an opening: four lanes of 8-byte words, each multiplied and
 // rotated in, mixed together at the end.
 std::uint64_t suma64(const unsigned char* p, std::size_t n);
+
+// The checksum of the first n bytes of the mapping m: suma64 of the
+// suma64 of each MiB of them, each let go from the process's memory once
+// read, so that a pass over a whole record file does not hold it.
+std::uint64_t sumamapy(const Mapa& m, std::size_t n);
 
 // The file an index is made from, as its index records it.
 struct Zrodlo {

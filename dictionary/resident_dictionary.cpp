@@ -80,9 +80,7 @@ void Slownik::zaladowany(int fd, int indeks) {
   mapa_.odlozone(0, static_cast<std::size_t>(ile_), kSlowRekord);
 }
 
-std::uint64_t Slownik::sumarekordow() const {
-  return suma64(reinterpret_cast<const unsigned char*>(bajty_), static_cast<std::size_t>(ile_) * kSlowRekord);
-}
+std::uint64_t Slownik::sumarekordow() const { return sumamapy(mapa_, static_cast<std::size_t>(ile_) * kSlowRekord); }
 
 bool Slownik::wczytajindeks(int fd, int indeks) {
   if (!indeks_.wczytaj(indeks, kRodzaj, kSekcji, fd, [this] { return sumarekordow(); }, 0)) return false;
