@@ -110,7 +110,11 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, 
     dekoduj(wartosc, out);
     return;
   }
-  if (w.rodzaj == kep::Rodzaj::slowo) {
+  // A word the table holds whole is answered by it alone, unless special
+  // endings or proposals ask for the search.
+  const bool wtabeli = wtablicy && (jakwpisane || p.ma(kluczp));
+  const bool sama = wtabeli && e.silnik->zpisowni() && !o.special_endings && !o.proposals;
+  if (w.rodzaj == kep::Rodzaj::slowo && !sama) {
     kep::analizujslowo(a, w.slowo);
     if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
   } else {

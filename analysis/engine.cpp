@@ -124,6 +124,7 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   }
   wczytajlegende(lfd, s->legenda_);
   if (pfd >= 0) s->pisowniauszkodzona_ = !s->pisownia_.otworz(pfd);
+  s->zpisowni_ = s->pisownia_.cala() && zmanifestu[4] && zeslownikiem && sfd >= 0 && zmanifestu[2];
   out = std::move(s);
   return Status();
 }

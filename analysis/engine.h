@@ -50,6 +50,11 @@ class Silnik {
   // pisowniauszkodzona()).
   const Pisownia& pisownia() const { return pisownia_; }
   bool pisowniauszkodzona() const { return pisowniauszkodzona_; }
+  // Whether the table of spellings answers for the analysis of a word it
+  // holds (without special endings and proposals): it holds every form the
+  // dictionary confirms, and both are the files of one generation, as the
+  // import made them (no merge, build or copy since).
+  bool zpisowni() const { return zpisowni_; }
   // The dictionary, for the one thread that opens it again (the session's,
   // after a merge) while no analysis on this base runs.
   Slownik& slownikdozmiany() { return slownik_; }
@@ -81,6 +86,7 @@ class Silnik {
   Slownik slownik_;
   Pisownia pisownia_;
   bool pisowniauszkodzona_ = false;
+  bool zpisowni_ = false;
   std::unordered_map<std::string, std::string> legenda_;
 };
 

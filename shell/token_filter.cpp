@@ -235,7 +235,10 @@ void odczytaj(Watek& w, const Ustawienia& u, const SlowoTekstu& s) {
       return;
     }
   }
-  if (s.rodzaj == Rodzaj::slowo) {
+  // A word the table holds whole is answered by it alone, unless special
+  // endings or proposals ask for the search.
+  const bool sama = zpisowni && u.silnik->zpisowni() && w.a.sspec == 0 && w.a.slowonly == 1;
+  if (s.rodzaj == Rodzaj::slowo && !sama) {
     analizujslowo(w.a, s.slowo);
     if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
   } else {
