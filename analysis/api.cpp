@@ -110,17 +110,7 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, 
     dekoduj(wartosc, out);
     return;
   }
-  // A word the table holds whole is answered by it alone, unless special
-  // endings or proposals ask for the search.
-  const bool wtabeli = wtablicy && (jakwpisane || p.ma(kluczp));
-  const bool sama = wtabeli && e.silnik->zpisowni() && !o.special_endings && !o.proposals;
-  if (w.rodzaj == kep::Rodzaj::slowo && !sama) {
-    kep::analizujslowo(a, w.slowo);
-    if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
-  } else {
-    a.ilewyn = 0;
-  }
-  if (wtablicy) kep::wedlugpisowni(p, a, kluczp, jakp, o.ignore_case);
+  kep::analizujtoken(*e.silnik, a, w, wtablicy && (jakwpisane || p.ma(kluczp)), kluczp, jakp, o.ignore_case);
   odczytaj(*e.silnik, a, out);
   koduj(out, wartosc);
   e.memo.zapisz(klucz, wartosc);

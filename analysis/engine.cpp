@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/clitics.h"
+#include "analysis/letter_case.h"
+#include "analysis/tokens.h"
 #include "base/generation.h"
 #include "base/record_store.h"
 #include "common/lock.h"
@@ -158,6 +161,18 @@ std::string_view Silnik::tag(const Interpretacja& w, std::string& zapas) const {
 void analizujslowo(Analiza& a, const char* slowo_) {
   kandydaci(a, slowo_);
   analizujkandydatow(a);
+}
+
+void analizujtoken(const Silnik& s, Analiza& a, const SlowoTekstu& t, bool zpisowni, const char* klucz,
+                   const char* jak, bool ignoruj) {
+  const bool sama = zpisowni && s.zpisowni() && a.sspec == 0 && a.slowonly == 1;
+  if (t.rodzaj == Rodzaj::slowo && !sama) {
+    analizujslowo(a, t.slowo);
+    if (a.sspec == 1) odsiejklityki(s, a);
+  } else {
+    a.ilewyn = 0;
+  }
+  if (zpisowni) wedlugpisowni(s.pisownia(), a, klucz, jak, ignoruj);
 }
 
 }  // namespace kep

@@ -94,4 +94,17 @@ class Silnik {
 // letters only, ISO-8859-2) into a.wynik.
 void analizujslowo(Analiza& a, const char* slowo);
 
+struct SlowoTekstu;
+
+// The interpretations of a token of the filter or the library into a.wynik
+// (a from s.analiza: its special endings and proposals as asked): of a word
+// looked up (s.rodzaj slowo) by the search, or by the base's table of
+// spellings alone where that answers for it (Silnik::zpisowni, without
+// special endings and proposals); then put right by the spelling as
+// written (analysis/letter_case.h) when zpisowni, the table holding its
+// key klucz (jak the token as written, from kluczpisowni). ignoruj: the case
+// ignored.
+void analizujtoken(const Silnik& s, Analiza& a, const SlowoTekstu& t, bool zpisowni, const char* klucz,
+                   const char* jak, bool ignoruj);
+
 }  // namespace kep

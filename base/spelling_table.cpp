@@ -62,12 +62,12 @@ std::uint32_t hashpisowni(std::string_view klucz) {
 
 std::uint32_t KoderPisowni::tekst(std::string_view t) {
   if (t.size() > 255) t = t.substr(0, 255);
-  const auto [it, nowy] = gdzie_.try_emplace(std::string(t), static_cast<std::uint32_t>(teksty_.size()));
-  if (nowy) {
-    teksty_.push_back(static_cast<unsigned char>(t.size()));
-    teksty_.insert(teksty_.end(), t.begin(), t.end());
-  }
-  return it->second;
+  if (const auto it = gdzie_.find(t); it != gdzie_.end()) return it->second;
+  const auto p = static_cast<std::uint32_t>(teksty_.size());
+  gdzie_.emplace(std::string(t), p);
+  teksty_.push_back(static_cast<unsigned char>(t.size()));
+  teksty_.insert(teksty_.end(), t.begin(), t.end());
+  return p;
 }
 
 void KoderPisowni::zamknijklucz() {

@@ -64,6 +64,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -100,7 +101,11 @@ class KoderPisowni {
   std::uint32_t pierwszy_ = 0;  // the first reading of the open key
   std::vector<std::pair<std::uint32_t, std::uint32_t>> klucze_;  // (first reading, hash)
   std::vector<unsigned char> odczyty_, teksty_;
-  std::unordered_map<std::string, std::uint32_t> gdzie_;  // text -> offset
+  struct Skrot {  // looks texts up by their views, without a string made for each
+    using is_transparent = void;
+    std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
+  };
+  std::unordered_map<std::string, std::uint32_t, Skrot, std::equal_to<>> gdzie_;  // text -> offset
   std::unordered_map<std::uint64_t, std::uint32_t> zlematu_, par_;  // spellings from a lemma, (code, gram) pairs
   std::vector<std::pair<std::uint32_t, std::uint32_t>> zlematuw_, parw_;
   std::unordered_map<std::string, char> bylo_;  // the keys given

@@ -235,16 +235,7 @@ void odczytaj(Watek& w, const Ustawienia& u, const SlowoTekstu& s) {
       return;
     }
   }
-  // A word the table holds whole is answered by it alone, unless special
-  // endings or proposals ask for the search.
-  const bool sama = zpisowni && u.silnik->zpisowni() && w.a.sspec == 0 && w.a.slowonly == 1;
-  if (s.rodzaj == Rodzaj::slowo && !sama) {
-    analizujslowo(w.a, s.slowo);
-    if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
-  } else {
-    w.a.ilewyn = 0;
-  }
-  if (zpisowni) wedlugpisowni(p, w.a, w.kluczp, w.jakp, !u.wielkosc);
+  analizujtoken(*u.silnik, w.a, s, zpisowni, w.kluczp, w.jakp, !u.wielkosc);
   wartosc(w.a, u, w.klityki, w.wartosc);
   w.memo.zapisz(w.klucz, w.wartosc);
   if (wielkie && !zpisowni) w.memo.zapisz(klucz, w.wartosc);
