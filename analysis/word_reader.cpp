@@ -64,14 +64,16 @@ int malalitera(int c) {
 
 namespace {
 
-// Gathers the word as written: every character read from the first letter
-// on, cut back at the end to the last letter.
+// Reads the characters of one call: gathers the word as written (every
+// character read from the first letter on, cut back at the end to the last
+// letter) and counts the lines.
 struct Zbieracz {
   Napis* napis;
+  Miejsce* miejsce;
   long przeczytane = 0;  // characters read by the call
   std::size_t dlugosc = 0;  // of napis->tekst up to its last letter
 
-  explicit Zbieracz(Napis* n) : napis(n) {
+  Zbieracz(Napis* n, Miejsce* m) : napis(n), miejsce(m) {
     if (napis == nullptr) return;
     napis->tekst.clear();
     napis->od = 0;
@@ -79,6 +81,7 @@ struct Zbieracz {
   int czytaj(std::FILE* f, bool kbd) {
     const int c = czytajz(f, kbd);
     if (c != EOF) ++przeczytane;
+    if (c == '\n' && miejsce != nullptr) ++miejsce->wiersz;
     return c;
   }
   // c, read as part of the word (letter says whether it is one of its letters).
@@ -95,7 +98,7 @@ struct Zbieracz {
 
 }  // namespace
 
-int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki) {
+int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki, Miejsce* miejsce) {
   word[0] = '\0';
   note[0] = '\0';
   const bool kbd = stream == klawiatura;
@@ -103,7 +106,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
   int n = 0;            // letters stored
   bool zadlugi = false; // a 31st character came that does not end the word
   int c;
-  Zbieracz zapis(napis);
+  Zbieracz zapis(napis, miejsce);
 
   for (;;) {
     c = zapis.czytaj(stream, kbd);
@@ -158,7 +161,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
     if (!zadlugi) std::ungetc(c, stream);
   } else if (c == '%') {
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(stream, kbd);
       if (c == EOF) {
         koniec = true;
         break;
@@ -171,11 +174,13 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
     }
   } else if (c == '[') {
     if (kbd) piszznak('[');
+    const long otwarta = miejsce != nullptr ? miejsce->wiersz : 0;
     int m = 0;
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(stream, kbd);
       if (c == EOF) {
         koniec = true;
+        if (miejsce != nullptr) miejsce->notatka = otwarta;
         break;
       }
       if (c == ']') break;

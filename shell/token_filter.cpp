@@ -24,6 +24,7 @@
 #include "common/potok.h"
 #include "shell/state.h"
 #include "shell/options.h"
+#include "shell/progress.h"
 #include "shell/report.h"
 
 namespace kep {
@@ -37,6 +38,7 @@ struct Ustawienia {
   bool utf8;
   bool json;
   bool znaczniki;  // --markup
+  bool cicho;      // -q: the reports of the characters are not written
   const Silnik* silnik;
 };
 
@@ -298,11 +300,11 @@ void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std:
   if (nul != std::string_view::npos) klityki(w, u, s, numer, v.substr(nul), out);
 }
 
-// One line of the text (with its line end, if it has one) into out;
-// kolumna: the characters of the line before it, when it is a later piece
-// of a long line.
+// One line of the text (with its line end, if it has one) into out, its
+// words counted in slowa; kolumna: the characters of the line before it,
+// when it is a later piece of a long line.
 void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, std::size_t kolumna, std::string& out,
-            std::string& bledy) {
+            std::string& bledy, long& slowa) {
   w.czytnik.czytaj(linia, numer, u.utf8, u.znaczniki, kolumna, w.slowa, bledy);
   kolejno(
       w.slowa,
@@ -314,6 +316,7 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
       [&](const SlowoTekstu& s) {
         // A compound's interpretations were read when it was taken.
         if (s.rodzaj == Rodzaj::slowo && s.czesci == 0 && !pomijany(s.notatka)) odczytaj(w, u, s.slowo);
+        slowa += s.rodzaj == Rodzaj::slowo || s.rodzaj == Rodzaj::obce;
         token(w, u, s, numer, out);
       });
   if (!w.slowa.empty() && !u.json) out += '\n';
@@ -325,6 +328,7 @@ struct Kawalek {
   long numer = 1;  // the number of its first line
   std::size_t kolumna = 0;  // the characters of that line before the job (in a line cut into pieces)
   std::string wyjscie, bledy;
+  long slowa = 0;  // the words among its tokens
 };
 
 void przetworz(Watek& w, const Ustawienia& u, Kawalek& k) {
@@ -334,7 +338,7 @@ void przetworz(Watek& w, const Ustawienia& u, Kawalek& k) {
   while (!t.empty()) {
     const std::size_t nl = t.find('\n');
     const std::size_t dl = nl == std::string_view::npos ? t.size() : nl + 1;
-    wiersz(w, u, t.substr(0, dl), numer, kolumna, k.wyjscie, k.bledy);
+    wiersz(w, u, t.substr(0, dl), numer, kolumna, k.wyjscie, k.bledy, k.slowa);
     kolumna = 0;
     t.remove_prefix(dl);
     ++numer;
@@ -416,9 +420,14 @@ int otworztekst(const char* plik) {
   return fd;
 }
 
-bool wypisz(const Kawalek& k) {
-  if (!k.bledy.empty()) pisz("%s", k.bledy.c_str());
-  return k.wyjscie.empty() || std::fwrite(k.wyjscie.data(), 1, k.wyjscie.size(), stdout) == k.wyjscie.size();
+bool wypisz(const Kawalek& k, const Ustawienia& u, Postep& postep) {
+  if (!k.bledy.empty() && !u.cicho) pisz("%s", k.bledy.c_str());
+  postep.slowa(k.slowa);
+  if (k.wyjscie.empty()) return true;
+  przedzapisem(1);
+  const bool ok = std::fwrite(k.wyjscie.data(), 1, k.wyjscie.size(), stdout) == k.wyjscie.size();
+  pozapisie(1, k.wyjscie.data(), k.wyjscie.size(), u.utf8);
+  return ok;
 }
 
 }  // namespace
@@ -445,7 +454,7 @@ int filtr(int argc, char** argv) {
     if (fd > 0) close(fd);
     return -1;
   }
-  const Ustawienia u{o.utf8, o.json, o.znaczniki, silnik.get()};
+  const Ustawienia u{o.utf8, o.json, o.znaczniki, o.cicho, silnik.get()};
 
   MemoWspolny memo;
   std::vector<std::unique_ptr<Watek>> watki;
@@ -456,13 +465,14 @@ int filtr(int argc, char** argv) {
     Potok<Kawalek> potok(o.watki, [&](int w, Kawalek& k) { przetworz(*watki[static_cast<std::size_t>(w)], u, k); });
     const std::size_t naraz = 2 * static_cast<std::size_t>(o.watki) + 2;
     Czytnik czytnik(fd, o.utf8);
+    Postep postep(fd, !o.cicho);
     Kawalek k;
     // What is done is written before the next read, which may wait for a
     // text that arrives line by line.
     auto wypiszgotowe = [&](std::size_t zostaw) {
       for (Kawalek gotowy; ok && (potok.ile() > zostaw || potok.gotowe());) {
         potok.wez(gotowy);
-        ok = wypisz(gotowy);
+        ok = wypisz(gotowy, u, postep);
       }
     };
     while (ok && czytnik.nastepny(k)) {
@@ -470,7 +480,8 @@ int filtr(int argc, char** argv) {
       potok.daj(std::move(k));
       wypiszgotowe(naraz);
     }
-    for (Kawalek gotowy; ok && potok.wez(gotowy);) ok = wypisz(gotowy);
+    for (Kawalek gotowy; ok && potok.wez(gotowy);) ok = wypisz(gotowy, u, postep);
+    postep.koniec();
     if (!ok) pisz("\nBłąd zapisu wyników na standardowe wyjście\n");
     if (ok && czytnik.blad()) {
       pisz("\nBłąd odczytu tekstu %s\n", o.plik != nullptr ? o.plik : "-");

@@ -183,7 +183,7 @@ def filter_(c):
       stderr="\nBaza jest niedostępna!\n" + NOENT + "kep99: KEP nie jest ustawiona, a bazy nie ma ani w BAZA/, "
              "ani w @DIR@/dane/kep99/ (zakłada ją tam kep99-lexicon)\n")
     for n, args, why in ((9, "-t\n--xml\n", "nieznana opcja: --xml"), (10, "-t\na\nb\n", "drugi tekst: b"),
-                         (11, "-t\n-spq\n", "nieznana opcja: -q"), (12, "-t\n-j\n", "brak wartości opcji: -j"),
+                         (11, "-t\n-spx\n", "nieznana opcja: -x"), (12, "-t\n-j\n", "brak wartości opcji: -j"),
                          (13, "-t\n--json=yes\n", "opcja bez wartości: --json=yes")):
         c("options2-%d-filter-options-not-understood" % n, "", cmd=args, status="255\n", stderr=BAD + refused(why),
           before=BASE, after=BASE)
