@@ -32,18 +32,21 @@ constexpr Para kPolskie[] = {
 // also acts on a terminating signal caught while waiting. A text file is
 // checked for a pending signal at every character, so that a text without
 // end (a device, a word, comment or note of gigabytes) cannot hold off a
-// signal: it then reads as ended.
+// signal: it then reads as ended. The stream and the results file are the
+// reading thread's alone, so a character is read and echoed without taking
+// the stream's lock (which costs more than the character itself on a
+// stream that converts, shell/batch_encoding.h).
 int czytajz(std::FILE* f, bool kbd) {
   if (kbd) return czytajznak();
   if (sygnal != 0) {
     sprawdzsygnal();
     return EOF;
   }
-  return std::getc(f);
+  return getc_unlocked(f);
 }
 
 void echo(std::FILE* wyniki, int c) {
-  if (wyniki != nullptr) std::fputc(c, wyniki);
+  if (wyniki != nullptr) fputc_unlocked(c, wyniki);
 }
 
 // The characters that end a word whatever stands before them.

@@ -47,7 +47,8 @@ struct Miejsce {
 // note returned with -1 are valid. When napis is given, it receives the word
 // as written; what the call reads, returns and echoes is the same either way.
 // The text read is echoed into wyniki (the results file) when it is given;
-// miejsce, when given, is kept up to date.
+// miejsce, when given, is kept up to date. No other thread may use stream
+// or wyniki during the call.
 int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr,
        Miejsce* miejsce = nullptr);
 
