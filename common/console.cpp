@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdarg>
@@ -94,6 +95,18 @@ void wstecz(std::string& t) {
     t.append(stan.pokazany, '\b');
 }
 
+// The bytes that take the line shown away, for a signal handler, which may
+// run on any thread: their count is published after them.
+char gumka[512];
+std::atomic<int> gumkadl{0};
+
+// The bytes that take the line away, from where it ends.
+void zgumka(std::string& t) {
+  wstecz(t);
+  t.append(stan.pokazany, ' ');
+  wstecz(t);
+}
+
 void naekran(const std::string& t) {
   std::fwrite(t.data(), 1, t.size(), stderr);
   std::fflush(stderr);
@@ -101,10 +114,9 @@ void naekran(const std::string& t) {
 
 void zdejmij() {
   if (stan.pokazany == 0) return;
+  gumkadl.store(0, std::memory_order_release);
   std::string t;
-  wstecz(t);
-  t.append(stan.pokazany, ' ');
-  wstecz(t);
+  zgumka(t);
   stan.pokazany = 0;
   naekran(t);
 }
@@ -237,7 +249,19 @@ void pokazstan(const char* tekst) {
   // What is left of a longer line before it, blanked.
   if (n < stan.pokazany) t.append(stan.pokazany - n, ' ');
   stan.pokazany = n > stan.pokazany ? n : stan.pokazany;
+  gumkadl.store(0, std::memory_order_release);
   naekran(t);
+  std::string g;
+  zgumka(g);
+  if (g.size() > sizeof gumka) return;
+  std::memcpy(gumka, g.data(), g.size());
+  gumkadl.store(static_cast<int>(g.size()), std::memory_order_release);
+}
+
+void zdejmijstanwsygnale() {
+  const int n = gumkadl.load(std::memory_order_acquire);
+  if (n > 0 && write(2, gumka, static_cast<std::size_t>(n)) < 0) {
+  }
 }
 
 void wylaczstan() {

@@ -65,6 +65,10 @@ bool wlaczstan();
 void pokazstan(const char* tekst);
 // Takes the line away and leaves it off.
 void wylaczstan();
+// Takes the line away from a signal handler that ends the process: only
+// writes to standard error (async-signal-safe) the bytes that the line
+// shown now prepared for it.
+void zdejmijstanwsygnale();
 // Before and after bytes other than the console's go to descriptor fd (the
 // filter's output on standard output): the line is taken away when fd
 // writes to its terminal, and the place on the terminal's line follows

@@ -398,8 +398,9 @@ class Czytnik {
 };
 
 // A terminating signal ends the filter at once: nothing it could finish
-// would be whole.
+// would be whole. The progress line goes first.
 void przerwany(int) {
+  zdejmijstanwsygnale();
   static const char kOk[] = "\nOK.\n";
   if (write(2, kOk, sizeof kOk - 1) < 0) {
   }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +42,7 @@ struct Przebieg {
   int pauzams = 700;
   std::string fifo;  // the named pipe the pieces go to; empty: standard input
   int czekajms = 0;  // standard output is not read for so long
+  int sygnal = 0;    // sent once the terminal shows a progress line, before the input ends
 };
 
 struct Wyniki {
@@ -104,6 +106,7 @@ Wyniki uruchom(const std::string& dir, const Przebieg& p) {
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  std::atomic<bool> widac{false};  // the terminal has shown a progress line
   std::thread karmiciel([&] {
     signal(SIGPIPE, SIG_IGN);
     auto pisz = [](int fd, const std::string& s) {
@@ -119,6 +122,8 @@ Wyniki uruchom(const std::string& dir, const Przebieg& p) {
       if (i > 0) usleep(static_cast<useconds_t>(p.pauzams) * 1000);
       pisz(fd, p.kawalki[i]);
     }
+    for (int i = 0; p.sygnal != 0 && !widac && i < 2000; ++i) usleep(10000);
+    if (p.sygnal != 0) kill(pid, p.sygnal);
     if (fd >= 0 && fd != in[1]) close(fd);
     close(in[1]);
   });
@@ -152,6 +157,7 @@ Wyniki uruchom(const std::string& dir, const Przebieg& p) {
     if (poll(fds, n, 20) < 0 && errno != EINTR) break;
     for (nfds_t i = 0; i < n; ++i)
       if (fds[i].revents != 0) czytaj(*ktore[i]);
+    if (!widac && w.terminal.find(" form/s") != std::string::npos) widac = true;
     int st = 0;
     if (!skonczyl && waitpid(pid, &st, WNOHANG) == pid) {
       skonczyl = true;
@@ -273,6 +279,18 @@ TEST_F(PostepTest, FilterOnATerminalShowsAndTakesAwayItsProgress) {
   EXPECT_EQ(widac.back().rfind("1200 form, ", 0), 0u) << widac.back();
   // Nothing is left on the screen.
   EXPECT_EQ(ekran(w.terminal), std::vector<std::string>{""}) << w.terminal;
+}
+
+// A terminating signal ends the filter at once, its progress line taken
+// away before the "OK." it writes.
+TEST_F(PostepTest, FilterEndedByASignalTakesItsProgressAway) {
+  Przebieg p{{"-t", "-"}};
+  p.kawalki = {tekst(200), tekst(200)};
+  p.sygnal = SIGINT;
+  const Wyniki w = uruchom(s.dir(), p);
+  EXPECT_EQ(w.status, 255);
+  EXPECT_FALSE(postepy(w.terminal).empty()) << w.terminal;
+  EXPECT_EQ(ekran(w.terminal), (std::vector<std::string>{"", "OK.", ""})) << w.terminal;
 }
 
 TEST_F(PostepTest, FilterOverARegularFileTellsTheShareRead) {
