@@ -176,6 +176,7 @@ bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, Miejsce& miejsc
 }
 
 void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj, Postep& postep) {
+  const long formy = sesja.ileform;
   std::size_t b = 0;
   Wynikslowa w;
   for (Slowo& s : p.slowa) {
@@ -188,7 +189,7 @@ void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj, Postep& postep) {
     });
     kropka();
   }
-  postep.slowa(static_cast<long>(p.slowa.size()));
+  postep.slowa(sesja.ileform - formy);
 }
 
 // The word loop on watki threads: the text is read here, its parts are
@@ -225,12 +226,13 @@ void pojedynczo(Sesja& s, Analiza& a, Miejsce& miejsce, Postep& postep) {
     // A terminating signal met while reading ends the run at once, the word
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;
+    const long formy = s.ileform;
     zapiszslowo(s, s.wynfile, s.INFORM, s.nawias, [&]() -> const Wynikslowa& {
       analizujdobloku(a, s.filtrowac, s.INFORM, s.nawias, w);
       return w;
     });
     kropka();
-    postep.slowa(1);
+    postep.slowa(s.ileform - formy);
   } while (koniec != -1 && !sprawdzsygnal());
 }
 
