@@ -32,18 +32,21 @@ constexpr Para kPolskie[] = {
 // also acts on a terminating signal caught while waiting. A text file is
 // checked for a pending signal at every character, so that a text without
 // end (a device, a word, comment or note of gigabytes) cannot hold off a
-// signal: it then reads as ended.
+// signal: it then reads as ended. The stream and the results file are the
+// reading thread's alone, so a character is read and echoed without taking
+// the stream's lock (which costs more than the character itself on a
+// stream that converts, shell/batch_encoding.h).
 int czytajz(std::FILE* f, bool kbd) {
   if (kbd) return czytajznak();
   if (sygnal != 0) {
     sprawdzsygnal();
     return EOF;
   }
-  return std::getc(f);
+  return getc_unlocked(f);
 }
 
 void echo(std::FILE* wyniki, int c) {
-  if (wyniki != nullptr) std::fputc(c, wyniki);
+  if (wyniki != nullptr) fputc_unlocked(c, wyniki);
 }
 
 // The characters that end a word whatever stands before them.
@@ -64,14 +67,16 @@ int malalitera(int c) {
 
 namespace {
 
-// Gathers the word as written: every character read from the first letter
-// on, cut back at the end to the last letter.
+// Reads the characters of one call: gathers the word as written (every
+// character read from the first letter on, cut back at the end to the last
+// letter) and counts the lines.
 struct Zbieracz {
   Napis* napis;
+  Miejsce* miejsce;
   long przeczytane = 0;  // characters read by the call
   std::size_t dlugosc = 0;  // of napis->tekst up to its last letter
 
-  explicit Zbieracz(Napis* n) : napis(n) {
+  Zbieracz(Napis* n, Miejsce* m) : napis(n), miejsce(m) {
     if (napis == nullptr) return;
     napis->tekst.clear();
     napis->od = 0;
@@ -79,6 +84,7 @@ struct Zbieracz {
   int czytaj(std::FILE* f, bool kbd) {
     const int c = czytajz(f, kbd);
     if (c != EOF) ++przeczytane;
+    if (c == '\n' && miejsce != nullptr) ++miejsce->wiersz;
     return c;
   }
   // c, read as part of the word (letter says whether it is one of its letters).
@@ -95,7 +101,7 @@ struct Zbieracz {
 
 }  // namespace
 
-int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki) {
+int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki, Miejsce* miejsce) {
   word[0] = '\0';
   note[0] = '\0';
   const bool kbd = stream == klawiatura;
@@ -103,7 +109,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
   int n = 0;            // letters stored
   bool zadlugi = false; // a 31st character came that does not end the word
   int c;
-  Zbieracz zapis(napis);
+  Zbieracz zapis(napis, miejsce);
 
   for (;;) {
     c = zapis.czytaj(stream, kbd);
@@ -158,7 +164,7 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
     if (!zadlugi) std::ungetc(c, stream);
   } else if (c == '%') {
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(stream, kbd);
       if (c == EOF) {
         koniec = true;
         break;
@@ -171,11 +177,13 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
     }
   } else if (c == '[') {
     if (kbd) piszznak('[');
+    const long otwarta = miejsce != nullptr ? miejsce->wiersz : 0;
     int m = 0;
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(stream, kbd);
       if (c == EOF) {
         koniec = true;
+        if (miejsce != nullptr) miejsce->notatka = otwarta;
         break;
       }
       if (c == ']') break;

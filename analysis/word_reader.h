@@ -31,14 +31,26 @@ struct Napis {
   long od = 0;
 };
 
+// Where the reading of a text stands, carried by the caller from one call
+// of gs to the next: the line under way (1 and the line feeds read so far),
+// and, once the end of the text has cut a note short (a '[' with no ']'
+// after it), the line of that '['.
+struct Miejsce {
+  long wiersz = 1;
+  long notatka = 0;  // 0: no note was cut short
+};
+
 // Reads the next word of stream into word (31 bytes) and its note into note
 // (8 bytes; a longer note is echoed whole and stored cut to 7 characters).
 // Keyboard input (stream == klawiatura) also echoes to the screen. Returns
 // -1 when the end of input was met during the call, else 0; the word and the
 // note returned with -1 are valid. When napis is given, it receives the word
 // as written; what the call reads, returns and echoes is the same either way.
-// The text read is echoed into wyniki (the results file) when it is given.
-int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr);
+// The text read is echoed into wyniki (the results file) when it is given;
+// miejsce, when given, is kept up to date. No other thread may use stream
+// or wyniki during the call.
+int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr,
+       Miejsce* miejsce = nullptr);
 
 // 1 when a word's note keeps it from analysis (a proper name or an
 // abbreviation): a note beginning with '/', '=', '+' or '$'.

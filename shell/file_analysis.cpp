@@ -22,6 +22,8 @@
 #include "shell/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
+#include "shell/batch_encoding.h"
+#include "shell/progress.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -135,7 +137,7 @@ constexpr int kSlowaPartii = 1024;
 // A word is given to the threads the first time it is met: the next time
 // the memo of the blocks already holds it, as it is written in the order of
 // the text (unless the memo was full; then it is analysed as it is written).
-bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
+bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, Miejsce& miejsce, bool& koniec, bool& przerwany) {
   if (koniec) return false;
   char* bufor = nullptr;
   std::size_t dl = 0;
@@ -149,7 +151,7 @@ bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, bool& koniec, b
   std::string_view v;
   while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
     Slowo s;
-    const int r = gs(s.inform, s.nawias, sesja.Infile, nullptr, echo);
+    const int r = gs(s.inform, s.nawias, sesja.Infile, nullptr, echo, &miejsce);
     if (sprawdzsygnal()) {
       koniec = przerwany = true;
       break;
@@ -173,7 +175,8 @@ bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, bool& koniec, b
   return !przerwany;
 }
 
-void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
+void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj, Postep& postep) {
+  const long formy = sesja.ileform;
   std::size_t b = 0;
   Wynikslowa w;
   for (Slowo& s : p.slowa) {
@@ -186,12 +189,13 @@ void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
     });
     kropka();
   }
+  postep.slowa(sesja.ileform - formy);
 }
 
 // The word loop on watki threads: the text is read here, its parts are
 // analysed on the threads, and each part is written here, in order, as the
 // loop on one thread would have written it.
-void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
+void rownolegle(Sesja& sesja, const Analiza& wzor, int watki, Miejsce& miejsce, Postep& postep) {
   std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, wzor);
   for (Analiza& x : a) x.rozmowa = nullptr;  // the "-" marks are counted, written here in order
   const int filtrowac = sesja.filtrowac;
@@ -202,31 +206,33 @@ void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
   const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
   Memo widziane;
   bool koniec = false, przerwany = false;
-  for (Partia p; czytajpartie(sesja, p, widziane, koniec, przerwany);) {
+  for (Partia p; czytajpartie(sesja, p, widziane, miejsce, koniec, przerwany);) {
     for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
       potok.wez(gotowa);
-      zapiszpartie(sesja, gotowa, a.back());
+      zapiszpartie(sesja, gotowa, a.back(), postep);
     }
     potok.daj(std::move(p));
   }
   // After a signal what is still under way is left: the run ends at once.
-  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(sesja, gotowa, a.back());
+  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(sesja, gotowa, a.back(), postep);
 }
 
 // The word loop on this thread.
-void pojedynczo(Sesja& s, Analiza& a) {
+void pojedynczo(Sesja& s, Analiza& a, Miejsce& miejsce, Postep& postep) {
   Wynikslowa w;
   int koniec;
   do {
-    koniec = gs(s.INFORM, s.nawias, s.Infile, nullptr, s.wynfile);
+    koniec = gs(s.INFORM, s.nawias, s.Infile, nullptr, s.wynfile, &miejsce);
     // A terminating signal met while reading ends the run at once, the word
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;
+    const long formy = s.ileform;
     zapiszslowo(s, s.wynfile, s.INFORM, s.nawias, [&]() -> const Wynikslowa& {
       analizujdobloku(a, s.filtrowac, s.INFORM, s.nawias, w);
       return w;
     });
     kropka();
+    postep.slowa(s.ileform - formy);
   } while (koniec != -1 && !sprawdzsygnal());
 }
 
@@ -265,6 +271,30 @@ bool katalog(std::FILE* f) {
   return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void zamknijtekst(Sesja& s) {
+  std::fclose(s.Infile);
+  s.Infile = nullptr;
+  s.Infi = 0;
+}
+
+// The text and the results files of a run in UTF-8 put behind the streams
+// that convert them; the name of the one whose stream cannot be made, else
+// nullptr. Each of the session's streams is then the one open on its file.
+const char* wutf8(Sesja& s) {
+  const bool cicho = s.cicho;
+  std::FILE* const t = czytajutf8(s.Infile, [cicho](const std::string& raport) {
+    if (!cicho) naboku("%s", raport.c_str());
+  });
+  if (t == nullptr) return s.filename;
+  s.Infile = t;
+  for (auto [f, nazwa] : {std::pair{&s.wynfile, "wyniki.kep"}, std::pair{&s.brakfile, "brak$$$.kep"}}) {
+    std::FILE* const u = piszutf8(*f);
+    if (u == nullptr) return nazwa;
+    *f = u;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int analizapliku(Sesja& s) {
@@ -284,6 +314,7 @@ int analizapliku(Sesja& s) {
     return niepowodzenie(s);
   }
   s.Infi = 1;
+  const int tekst = fileno(s.Infile);  // the text's own descriptor, whatever stream reads it
   bool dalej = otworzwyniki(s, "a");
   if (dalej && (tensam(s.Infile, s.wynfile) || tensam(s.Infile, s.brakfile))) {
     // Appending to the text while reading it would never reach its end.
@@ -291,13 +322,19 @@ int analizapliku(Sesja& s) {
     zamknijwyniki(s);
     dalej = false;
   }
+  if (const char* nie = dalej && s.batch && s.utf8wsadu ? wutf8(s) : nullptr; nie != nullptr) {
+    pisz("\nnie moge otworzyc zbioru %s do %s\n", nie, nie == s.filename ? "czytania" : "pisania");
+    zamknijwyniki(s);
+    dalej = false;
+  }
   if (!dalej) {
     // Analysing into nothing, or into the text itself, would lose the run.
-    std::fclose(s.Infile);
-    s.Infile = nullptr;
-    s.Infi = 0;
+    zamknijtekst(s);
     return niepowodzenie(s);
   }
+  if (s.batch && !s.kodowaniewsadu && !s.cicho && wygladanautf8(tekst))
+    naboku("kep99: tekst %s wygląda na UTF-8, a jest czytany jako ISO-8859-2: czy chodziło o -e utf-8 ?\n",
+           s.filename);
   alarm(20);
   s.ileform = s.ilezlych = s.ilewlasnych = 0;
   czasstart(s);
@@ -305,17 +342,22 @@ int analizapliku(Sesja& s) {
 
   Analiza& a = s.analiza();
   s.bloki.wyczysc();
-  if (s.batch && s.watkiwsadu > 1)
-    rownolegle(s, a, s.watkiwsadu);
-  else
-    pojedynczo(s, a);
+  Miejsce miejsce;
+  {
+    Postep postep(tekst, s.batch && !s.cicho);
+    if (s.batch && s.watkiwsadu > 1)
+      rownolegle(s, a, s.watkiwsadu, miejsce, postep);
+    else
+      pojedynczo(s, a, miejsce, postep);
+  }
+  if (s.batch && miejsce.notatka > 0 && !koniecpracy)
+    naboku("kep99: %s:%ld: notatka \"[\" nie jest zamknięta: reszta tekstu jest czytana jako notatka\n", s.filename,
+           miejsce.notatka);
 
   alarm(0);
   if (koniecpracy) {
     zamknijwyniki(s);
-    std::fclose(s.Infile);
-    s.Infile = nullptr;
-    s.Infi = 0;
+    zamknijtekst(s);
     return -1;
   }
   pisz("\n");
@@ -325,9 +367,7 @@ int analizapliku(Sesja& s) {
   pisz("\nNie rozpoznano %ld form.\n", s.ilezlych);
   czasstop(s, "Czas analizy zbioru");
   s.bloki.wyczysc();
-  std::fclose(s.Infile);
-  s.Infile = nullptr;
-  s.Infi = 0;
+  zamknijtekst(s);
   if (s.batch) s.batchpom = 1;
   // Results that did not all reach the disk are a failed run.
   if (!zapisane) return niepowodzenie(s);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ struct Odczyt {
   std::string echo;
 };
 
-Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, bool napis = false) {
+Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, bool napis = false,
+                      Miejsce* miejsce = nullptr) {
   char* buf = nullptr;
   std::size_t len = 0;
   std::FILE* wyniki = open_memstream(&buf, &len);
@@ -42,7 +44,7 @@ Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, boo
   for (int guard = 0; guard < 100; ++guard) {
     char word[31], note[8];
     Napis n;
-    int r = gs(word, note, f, napis ? &n : nullptr, wyniki);
+    int r = gs(word, note, f, napis ? &n : nullptr, wyniki, miejsce);
     o.calls.push_back({word, note, r});
     if (r == -1) break;
   }
@@ -158,6 +160,39 @@ TEST(GsTest, GivesTheWordAsWrittenWithoutChangingWhatItReads) {
     Odczyt o = czytajwszystko(c.input, nullptr, true);
     EXPECT_EQ(o.calls, c.calls);
     EXPECT_EQ(o.echo, c.echo);
+  }
+}
+
+// The lines read, and the line where a note that the end of the text cut
+// short opened; what is read, returned and echoed stays the same.
+TEST(GsTest, CountsTheLinesAndTheLineOfANoteLeftOpen) {
+  for (const Przypadek& c : przypadki()) {
+    SCOPED_TRACE(c.name);
+    Miejsce m;
+    Odczyt o = czytajwszystko(c.input, nullptr, false, &m);
+    EXPECT_EQ(o.calls, c.calls);
+    EXPECT_EQ(o.echo, c.echo);
+    EXPECT_EQ(m.wiersz, 1 + std::count(c.input.begin(), c.input.end(), '\n'));
+  }
+  const struct {
+    const char* name;
+    std::string input;
+    long notatka;
+  } cases[] = {
+      {"closed", "kot [x\ny] ma\n", 0},
+      {"after a word", "kot [x\ny", 1},
+      {"alone at the end", "kot\n\n[", 3},
+      {"after a closed note of two lines and a comment", "a [x\ny]\n% [z\nb [c\nd\n", 4},
+      {"carriage returns end no line", "a\rb\r[c", 1},
+      {"after thirty letters", "\n" + k30 + "[x\n", 2},
+      {"after an overlong word", "\n\n" + k35 + "[x", 3},
+      {"in a comment", "a % [b\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Miejsce m;
+    czytajwszystko(c.input, nullptr, false, &m);
+    EXPECT_EQ(m.notatka, c.notatka);
   }
 }
 
