@@ -105,8 +105,13 @@ void KoderPisowni::odczyt(std::string_view pisownia, std::string_view lemat, std
   odczyty_.insert(odczyty_.end(), w, w + kOdczyt);
 }
 
-std::vector<unsigned char> KoderPisowni::bajty(bool calosc) {
+void KoderPisowni::wypisz(bool calosc, const std::function<void(const unsigned char*, std::size_t)>& pisz) {
   zamknijklucz();
+  // What finds texts again is no longer needed: freed before the slots are
+  // made.
+  gdzie_ = decltype(gdzie_)();
+  zlematu_ = decltype(zlematu_)();
+  par_ = decltype(par_)();
   std::uint64_t s = 2;
   while (s * 3 < static_cast<std::uint64_t>(klucze_.size()) * 4 + 4) s <<= 1;
   // The key of a key's first reading, as the reader makes it.
@@ -143,13 +148,9 @@ std::vector<unsigned char> KoderPisowni::bajty(bool calosc) {
     put32(sloty.data() + kSlot * i + 4, h);
     ++k;
   }
+  klucze_ = decltype(klucze_)();
 
-  // One block of the table's size, each part written at its offset and
-  // freed once it is in.
-  const std::size_t calosc_bajtow = kGlowa + sloty.size() + odczyty_.size() + kZLematu * zlematuw_.size() +
-                                    kPara * parw_.size() + teksty_.size();
-  std::vector<unsigned char> out(calosc_bajtow, 0);
-  unsigned char* g = out.data();
+  unsigned char g[kGlowa] = {};
   std::memcpy(g, kMagia, sizeof kMagia);
   put32(g + 8, kWersja);
   put32(g + 12, static_cast<std::uint32_t>(k));
@@ -160,22 +161,29 @@ std::vector<unsigned char> KoderPisowni::bajty(bool calosc) {
   put32(g + 32, static_cast<std::uint32_t>(teksty_.size()));
   put32(g + 36, calosc ? kCala : 0);
   put32(g + 40, crc32(g, 40));
-  std::size_t gdzie = kGlowa;
+  pisz(g, sizeof g);
+  // Each part written, then freed.
   auto dopisz = [&](std::vector<unsigned char>& v) {
-    if (!v.empty()) std::memcpy(g + gdzie, v.data(), v.size());
-    gdzie += v.size();
+    if (!v.empty()) pisz(v.data(), v.size());
     v = std::vector<unsigned char>();
   };
   dopisz(sloty);
   dopisz(odczyty_);
+  std::vector<unsigned char> pary;
   for (const auto& z : {&zlematuw_, &parw_}) {
-    for (const auto& [x, y] : *z) {
-      put32(g + gdzie, x);
-      put32(g + gdzie + 4, y);
-      gdzie += 8;
+    pary.resize(8 * z->size());
+    for (std::size_t i = 0; i < z->size(); ++i) {
+      put32(pary.data() + 8 * i, (*z)[i].first);
+      put32(pary.data() + 8 * i + 4, (*z)[i].second);
     }
+    dopisz(pary);
   }
   dopisz(teksty_);
+}
+
+std::vector<unsigned char> KoderPisowni::bajty(bool calosc) {
+  std::vector<unsigned char> out;
+  wypisz(calosc, [&out](const unsigned char* p, std::size_t n) { out.insert(out.end(), p, p + n); });
   return out;
 }
 

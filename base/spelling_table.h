@@ -89,7 +89,10 @@ class KoderPisowni {
  public:
   void klucz(std::string_view k);
   void odczyt(std::string_view pisownia, std::string_view lemat, std::string_view kod, std::string_view gram);
-  // The table's bytes; calosc is its "whole" flag.
+  // The table, once all is given: its bytes handed to pisz in order (each
+  // part of the encoder freed once written), or all of them; calosc is its
+  // "whole" flag.
+  void wypisz(bool calosc, const std::function<void(const unsigned char*, std::size_t)>& pisz);
   std::vector<unsigned char> bajty(bool calosc);
 
  private:
@@ -108,7 +111,6 @@ class KoderPisowni {
   std::unordered_map<std::string, std::uint32_t, Skrot, std::equal_to<>> gdzie_;  // text -> offset
   std::unordered_map<std::uint64_t, std::uint32_t> zlematu_, par_;  // spellings from a lemma, (code, gram) pairs
   std::vector<std::pair<std::uint32_t, std::uint32_t>> zlematuw_, parw_;
-  std::unordered_map<std::string, char> bylo_;  // the keys given
 };
 
 // What a table holds, key by key (tests, small tables).

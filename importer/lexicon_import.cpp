@@ -1129,7 +1129,7 @@ bool zapiszbaze(const Stan& s, Podmiana& p, const Opcje& o, Raport& r) {
 // of its part of speech, or, where the base has no such entry (a headword
 // only another spelling has), the part of speech's code of forms listed
 // whole.
-std::vector<unsigned char> tablicapisowni(Stan& s) {
+bool zapiszpisownie(Stan& s, Podmiana& p) {
   std::vector<ZPisowni>& z = s.zpisowni;
   std::sort(z.begin(), z.end(), [](const ZPisowni& a, const ZPisowni& b) {
     if (a.klucz != b.klucz) return a.klucz < b.klucz;
@@ -1165,12 +1165,10 @@ std::vector<unsigned char> tablicapisowni(Stan& s) {
   z = std::vector<ZPisowni>();
   s.pisownie = Teksty();
   // Whole: every form the dictionary confirms, as this import makes both.
-  return k.bajty(true);
-}
-
-bool zapiszpisownie(const std::vector<unsigned char>& b, Podmiana& p) {
   NowyPlik f(p, kPlikPisowni);
-  f.dopisz(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  k.wypisz(true, [&f](const unsigned char* b, std::size_t n) {
+    f.dopisz(std::string_view(reinterpret_cast<const char*>(b), n));
+  });
   return f.zamknij();
 }
 
@@ -1298,16 +1296,11 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   r.paradygmaty = static_cast<long>(s.paradygmaty.size());
   kody(s);
   gramy(s);
-  const std::vector<unsigned char> pisownia = tablicapisowni(s);
-  dobierzogony(s, o.ciag);
-  zbudujrekordy(s, r);
-  if (o.postep)
-    pisz("  %ld headwords in %ld entries, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n",
-         r.hasla, r.wpisy, r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
 
   // The new base is one generation, written and built under new names and
   // put in place at once under the base lock: readers see the old base or
   // the new one, and an import that fails or is killed leaves the old one.
+  // The table of spellings is written first, while little else is held.
   BlokadaBazy blokada(katalog + "baza.lck");
   const Zgloszenia zgloszenia = [](const std::string& t) { pisz("%s", t.c_str()); };
   if (const Status z = blokada.wez(zgloszenia); !z) {
@@ -1316,8 +1309,13 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   }
   uporzadkuj(katalog, zgloszenia);
   Podmiana p(katalog);
-  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !zapiszpisownie(pisownia, p) || !slownik(s, p, katalog, o, r))
-    return 0;
+  if (!zapiszpisownie(s, p)) return 0;
+  dobierzogony(s, o.ciag);
+  zbudujrekordy(s, r);
+  if (o.postep)
+    pisz("  %ld headwords in %ld entries, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n",
+         r.hasla, r.wpisy, r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
+  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !slownik(s, p, katalog, o, r)) return 0;
   if (o.postep) pisz("  %ld dictionary pairs (%ld left out unreachable)\n", r.pary, r.nieosiagalne);
   if (!zbuduj(p, o) || sygnal != 0) return 0;
   if (const Status z = p.zatwierdz(); !z) {
