@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -178,6 +179,66 @@ TEST_F(Shards, BatchRunOnThreadsGivesTheBytesOfOne) {
       EXPECT_EQ(readfile(dir + "/wyniki.kep"), wyniki) << "-j " << n;
       EXPECT_EQ(readfile(dir + "/brak$$$.kep"), brak) << "-j " << n;
       EXPECT_EQ(bezczasow(w.out), ekran) << "-j " << n;
+    }
+  }
+}
+
+// "" when a and b are equal, else where they first differ, with what
+// follows there in each: a diff of megabytes is more than a test can show.
+std::string roznica(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  const std::size_t i = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ": \"" +
+         a.substr(i, 40) + "\" against \"" + b.substr(i, 40) + "\"";
+}
+
+// The threads read the text in parts of whole lines of some 64 KB, cut
+// where no note is open. A text of many parts, whose notes and comments
+// span lines everywhere (a note longer than a part among them; the last one
+// left open), gives on any number of threads the bytes of one.
+TEST_F(Shards, BatchRunOnThreadsKeepsNotesAndCommentsAcrossParts) {
+  const std::string k35 = "abcdefghijklmnopqrstuvwxyzabcdefghi";
+  const std::string linie = sample("tekst.kep");
+  std::string t;
+  for (int i = 0; t.size() < 600 * 1024; ++i) {
+    for (std::size_t b = 0, e; (e = linie.find('\n', b)) != std::string::npos; b = e + 1) {
+      const std::string w = linie.substr(b, e - b);
+      switch ((i + b) % 7) {
+        case 0: t += "kot[=\n" + w + "\n]" + w + "\n"; break;       // a note over lines
+        case 1: t += w + " % [ nie nota\n" + w + "\n"; break;        // a '[' in a comment
+        case 2: t += w + "%x\r[/\n" + w + "\n]\n"; break;           // a comment ended by CR, a note after it
+        case 3: t += k35 + "[+\n" + w + "]%\n"; break;                // a note after an overlong word
+        case 4: t += "[" + w + "\n%\n" + w + "]" + w + "\n"; break;  // a '%' in a note
+        default: t += w + "\n";
+      }
+    }
+    if (i == 20) t += "ala [" + std::string(100 * 1024, 'x') + "\n" + linie + "] ma\n";
+  }
+  t += linie + "kota [= nie zamkni\xEAta\nala ma kota\n";
+  writefile(dir + "/t.kep", t);
+  for (const std::vector<std::string>& opcje : {std::vector<std::string>{}, {"-s", "-p"}}) {
+    SCOPED_TRACE(testing::PrintToString(opcje));
+    std::string wyniki, brak, ekran, bledy;
+    for (const char* n : {"1", "2", "3", "8"}) {
+      std::remove((dir + "/wyniki.kep").c_str());
+      std::remove((dir + "/brak$$$.kep").c_str());
+      std::vector<std::string> a = {"-b", "t.kep", "-j", n};
+      a.insert(a.end(), opcje.begin(), opcje.end());
+      const Wynik w = run(dir, a, env, "");
+      ASSERT_EQ(w.status, 0);
+      if (std::string(n) == "1") {
+        wyniki = readfile(dir + "/wyniki.kep");
+        brak = readfile(dir + "/brak$$$.kep");
+        ekran = bezczasow(w.out);
+        bledy = w.err;
+        ASSERT_GT(wyniki.size(), t.size());
+        ASSERT_NE(bledy.find("notatka \"[\" nie jest zamkni"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(roznica(readfile(dir + "/wyniki.kep"), wyniki), "") << "-j " << n;
+      EXPECT_EQ(roznica(readfile(dir + "/brak$$$.kep"), brak), "") << "-j " << n;
+      EXPECT_EQ(bezczasow(w.out), ekran) << "-j " << n;
+      EXPECT_EQ(w.err, bledy) << "-j " << n;
     }
   }
 }
