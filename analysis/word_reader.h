@@ -16,6 +16,7 @@
 // one (the note then belongs to the word).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,24 @@ struct Miejsce {
 // or wyniki during the call.
 int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr,
        Miejsce* miejsce = nullptr);
+// The same reading of a text in memory, from tekst up to koniec (tekst is
+// moved past what the call read), its echo appended to wyniki: what a
+// stream of those bytes gives, but that no signal is looked at.
+int gs(char* word, char* note, const char*& tekst, const char* koniec, std::string& wyniki, Miejsce* miejsce);
+
+// Where a text may be cut so that its parts, each read by gs from its start
+// as a text of its own, read as the whole text does: right after a line
+// feed that no note holds open (a comment ends there, a word too). The
+// state of the scan is carried from one piece of the text to the next.
+struct Ciecie {
+  enum class Stan : unsigned char { tekst, komentarz, notatka };
+  Stan stan = Stan::tekst;
+  long wiersze = 0;  // line feeds scanned
+  // Scans the n bytes from p up to just past the first line feed at least
+  // najmniej bytes from p where the text may be cut, and returns how many
+  // bytes that is; 0, all n scanned, when there is none.
+  std::size_t szukaj(const char* p, std::size_t n, std::size_t najmniej);
+};
 
 // 1 when a word's note keeps it from analysis (a proper name or an
 // abbreviation): a note beginning with '/', '=', '+' or '$'.
