@@ -110,13 +110,7 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, 
     dekoduj(wartosc, out);
     return;
   }
-  if (w.rodzaj == kep::Rodzaj::slowo) {
-    kep::analizujslowo(a, w.slowo);
-    if (o.special_endings) kep::odsiejklityki(*e.silnik, a);
-  } else {
-    a.ilewyn = 0;
-  }
-  if (wtablicy) kep::wedlugpisowni(p, a, kluczp, jakp, o.ignore_case);
+  kep::analizujtoken(*e.silnik, a, w, wtablicy && (jakwpisane || p.ma(kluczp)), kluczp, jakp, o.ignore_case);
   odczytaj(*e.silnik, a, out);
   koduj(out, wartosc);
   e.memo.zapisz(klucz, wartosc);

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/clitics.h"
+#include "analysis/letter_case.h"
+#include "analysis/tokens.h"
 #include "base/generation.h"
 #include "base/record_store.h"
 #include "common/index_file.h"
@@ -126,6 +129,7 @@ Status Silnik::otworz(const std::string& prefix, std::unique_ptr<Silnik>& out, b
   }
   wczytajlegende(lfd, s->legenda_);
   if (pfd >= 0) s->pisowniauszkodzona_ = !s->pisownia_.otworz(pfd);
+  s->zpisowni_ = s->pisownia_.cala() && zmanifestu[4] && zeslownikiem && sfd >= 0 && zmanifestu[2];
   out = std::move(s);
   return Status();
 }
@@ -159,6 +163,18 @@ std::string_view Silnik::tag(const Interpretacja& w, std::string& zapas) const {
 void analizujslowo(Analiza& a, const char* slowo_) {
   kandydaci(a, slowo_);
   analizujkandydatow(a);
+}
+
+void analizujtoken(const Silnik& s, Analiza& a, const SlowoTekstu& t, bool zpisowni, const char* klucz,
+                   const char* jak, bool ignoruj) {
+  const bool sama = zpisowni && s.zpisowni() && a.sspec == 0 && a.slowonly == 1;
+  if (t.rodzaj == Rodzaj::slowo && !sama) {
+    analizujslowo(a, t.slowo);
+    if (a.sspec == 1) odsiejklityki(s, a);
+  } else {
+    a.ilewyn = 0;
+  }
+  if (zpisowni) wedlugpisowni(s.pisownia(), a, klucz, jak, ignoruj);
 }
 
 }  // namespace kep

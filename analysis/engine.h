@@ -50,6 +50,11 @@ class Silnik {
   // pisowniauszkodzona()).
   const Pisownia& pisownia() const { return pisownia_; }
   bool pisowniauszkodzona() const { return pisowniauszkodzona_; }
+  // Whether the table of spellings answers for the analysis of a word it
+  // holds (without special endings and proposals): it holds every form the
+  // dictionary confirms, and both are the files of one generation, as the
+  // import made them (no merge, build or copy since).
+  bool zpisowni() const { return zpisowni_; }
   // The dictionary, for the one thread that opens it again (the session's,
   // after a merge) while no analysis on this base runs.
   Slownik& slownikdozmiany() { return slownik_; }
@@ -81,11 +86,25 @@ class Silnik {
   Slownik slownik_;
   Pisownia pisownia_;
   bool pisowniauszkodzona_ = false;
+  bool zpisowni_ = false;
   std::unordered_map<std::string, std::string> legenda_;
 };
 
 // The interpretations of one word (as the word reader gives it: lowercased,
 // letters only, ISO-8859-2) into a.wynik.
 void analizujslowo(Analiza& a, const char* slowo);
+
+struct SlowoTekstu;
+
+// The interpretations of a token of the filter or the library into a.wynik
+// (a from s.analiza: its special endings and proposals as asked): of a word
+// looked up (s.rodzaj slowo) by the search, or by the base's table of
+// spellings alone where that answers for it (Silnik::zpisowni, without
+// special endings and proposals); then put right by the spelling as
+// written (analysis/letter_case.h) when zpisowni, the table holding its
+// key klucz (jak the token as written, from kluczpisowni). ignoruj: the case
+// ignored.
+void analizujtoken(const Silnik& s, Analiza& a, const SlowoTekstu& t, bool zpisowni, const char* klucz,
+                   const char* jak, bool ignoruj);
 
 }  // namespace kep

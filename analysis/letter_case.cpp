@@ -66,8 +66,22 @@ bool kluczpisowni(std::string_view slowo, bool utf8, char (&klucz)[kForma], char
 }
 
 void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::string_view jak, bool ignoruj) {
-  std::vector<Pisownia::Odczyt> t;
-  if (!p.szukaj(klucz, [&t](const Pisownia::Odczyt& o) { t.push_back(o); })) return;
+  // The table's readings; a spelling's text lasts only through its call.
+  struct Odczyt {
+    char pisownia[kForma];
+    std::string_view lemat, kod, gram;
+  };
+  std::vector<Odczyt> t;
+  if (!p.szukaj(klucz, [&t](const Pisownia::Odczyt& o) {
+        if (o.pisownia.size() >= static_cast<std::size_t>(kForma)) return;
+        Odczyt& w = t.emplace_back();
+        std::memcpy(w.pisownia, o.pisownia.data(), o.pisownia.size());
+        w.pisownia[o.pisownia.size()] = '\0';
+        w.lemat = o.lemat;
+        w.kod = o.kod;
+        w.gram = o.gram;
+      }))
+    return;
 
   // The spelling whose readings the token gets: as written, else in lower
   // case, else every one that is the token in another case (empty).
@@ -78,19 +92,20 @@ void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::s
   std::string_view pisownia;
   if (!ignoruj) {
     for (std::string_view s : {jak, malymi}) {
-      for (const Pisownia::Odczyt& o : t)
-        if (o.pisownia == s) {
+      for (const Odczyt& o : t)
+        if (std::string_view(o.pisownia) == s) {
           pisownia = s;
           break;
         }
       if (!pisownia.empty()) break;
     }
   }
-  auto wybrany = [&](const Pisownia::Odczyt& o) {
-    if (!pisownia.empty()) return o.pisownia == pisownia;
-    if (o.pisownia.size() != malymi.size()) return false;
+  auto wybrany = [&](const Odczyt& o) {
+    const std::string_view p(o.pisownia);
+    if (!pisownia.empty()) return p == pisownia;
+    if (p.size() != malymi.size()) return false;
     for (std::size_t i = 0; i < malymi.size(); ++i)
-      if (malylatin2(static_cast<unsigned char>(o.pisownia[i])) != static_cast<unsigned char>(malymi[i])) return false;
+      if (malylatin2(static_cast<unsigned char>(p[i])) != static_cast<unsigned char>(malymi[i])) return false;
     return true;
   };
 
@@ -103,7 +118,7 @@ void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::s
       if (takisam(b, w)) return;
     wynik.push_back(w);
   };
-  for (const Pisownia::Odczyt& o : t) {
+  for (const Odczyt& o : t) {
     if (!wybrany(o)) continue;
     Interpretacja w{};
     wpisz(w.form, klucz);
@@ -115,7 +130,7 @@ void wedlugpisowni(const Pisownia& p, Analiza& a, std::string_view klucz, std::s
   }
   auto zleksykonu = [&t](const Interpretacja& r) {
     if (r.mark != '+' || r.split[0] != '\0' || r.naj) return false;
-    for (const Pisownia::Odczyt& o : t)
+    for (const Odczyt& o : t)
       if (o.kod == r.desc && o.gram == r.gram && hasloz(o.lemat, r.haslo)) return true;
     return false;
   };

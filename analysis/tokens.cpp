@@ -10,7 +10,6 @@ namespace kep {
 
 namespace {
 
-constexpr int kPokazaneObce = 8;  // foreign characters named in one line's report
 constexpr const char* kNieznany = "\xEF\xBF\xBD";  // U+FFFD, for a malformed sequence
 
 enum Klasa : unsigned char { kOdstep, kLitera, kCyfra, kInny };
@@ -114,35 +113,40 @@ std::size_t ileznakow(std::string_view linia, bool utf8) {
   return n;
 }
 
+bool odstep(char32_t kod) { return klasa(kod) == kOdstep; }
+
+void ZnakiWiersza::zglos(long numer, std::string& bledy) {
+  char buf[64];
+  if (obcych_ > 0) {
+    std::snprintf(buf, sizeof buf, "Wiersz %ld: znaki spoza ISO-8859-2:", numer);
+    bledy += buf;
+    for (std::size_t i = 0; i < obcych_ && i < kPokazane; ++i) {
+      std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(pokazane_[i]));
+      bledy += buf;
+    }
+    if (obcych_ > kPokazane) bledy += " ...";
+    bledy += '\n';
+  }
+  if (blednych_ > 0) {
+    std::snprintf(buf, sizeof buf, "Wiersz %ld: błędny zapis UTF-8: %zu\n", numer, blednych_);
+    bledy += buf;
+  }
+  obcych_ = blednych_ = 0;
+}
+
 void CzytnikWierszy::dekoduj(std::string_view linia, long numer, std::string& bledy) {
-  char32_t obce[kPokazaneObce];
-  std::size_t pokazane = 0, ileobcych = 0, bledne = 0;
+  ZnakiWiersza znaki;
   utf8kolejno(linia, [&](std::size_t od, std::size_t, char32_t kod) {
     kody_.push_back(kod);
     od_.push_back(static_cast<std::uint32_t>(od));
     if (kod == kBlednyUtf8) {
-      ++bledne;
+      znaki.bledny();
+      czysty_ = false;
     } else if (kod >= 0x80 && zunikodu(kod) < 0) {
-      ++ileobcych;
-      if (pokazane < kPokazaneObce) obce[pokazane++] = kod;
+      znaki.obcy(kod);
     }
   });
-  char buf[64];
-  if (ileobcych > 0) {
-    std::snprintf(buf, sizeof buf, "Wiersz %ld: znaki spoza ISO-8859-2:", numer);
-    bledy += buf;
-    for (std::size_t i = 0; i < pokazane; ++i) {
-      std::snprintf(buf, sizeof buf, " U+%04X", static_cast<unsigned>(obce[i]));
-      bledy += buf;
-    }
-    if (ileobcych > pokazane) bledy += " ...";
-    bledy += '\n';
-  }
-  if (bledne > 0) {
-    std::snprintf(buf, sizeof buf, "Wiersz %ld: błędny zapis UTF-8: %zu\n", numer, bledne);
-    bledy += buf;
-  }
-  czysty_ = bledne == 0;
+  znaki.zglos(numer, bledy);
 }
 
 std::size_t CzytnikWierszy::czytaj(std::string_view linia, long numer, bool utf8, bool znaczniki,

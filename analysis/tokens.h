@@ -78,6 +78,32 @@ std::size_t dlugoscwiersza(std::string_view tekst, bool koniec, bool utf8);
 // sequence one; bytes in ISO-8859-2), as CzytnikWierszy counts them.
 std::size_t ileznakow(std::string_view linia, bool utf8);
 
+// 1 for a character that the tokens take for a blank (above).
+bool odstep(char32_t kod);
+
+// The report of one line's characters that ISO-8859-2 cannot hold and of
+// its malformed UTF-8 sequences, as the filter and a batch run over a
+// UTF-8 text give it: "Wiersz 5: znaki spoza ISO-8859-2: U+201E U+201D"
+// (the first kPokazane named, " ..." after them when there are more) and
+// "Wiersz 5: błędny zapis UTF-8: 2", each a line of its own.
+class ZnakiWiersza {
+ public:
+  static constexpr std::size_t kPokazane = 8;
+
+  void obcy(char32_t kod) {
+    if (obcych_ < kPokazane) pokazane_[obcych_] = kod;
+    ++obcych_;
+  }
+  void bledny() { ++blednych_; }
+  // Appends the report of line numer to bledy (nothing when the line had
+  // neither) and starts over for the next line.
+  void zglos(long numer, std::string& bledy);
+
+ private:
+  char32_t pokazane_[kPokazane] = {};
+  std::size_t obcych_ = 0, blednych_ = 0;
+};
+
 // Reads lines one at a time; keeps its working buffers from one to the
 // next, so one per thread.
 class CzytnikWierszy {

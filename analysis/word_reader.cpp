@@ -28,23 +28,50 @@ constexpr Para kPolskie[] = {
     {0xAF, 0xBF},  // Ż ż
 };
 
-// One character of the text; the keyboard goes through the console, which
-// also acts on a terminating signal caught while waiting. A text file is
-// checked for a pending signal at every character, so that a text without
-// end (a device, a word, comment or note of gigabytes) cannot hold off a
-// signal: it then reads as ended.
-int czytajz(std::FILE* f, bool kbd) {
-  if (kbd) return czytajznak();
-  if (sygnal != 0) {
-    sprawdzsygnal();
-    return EOF;
+// Where a call reads and what it echoes into. A stream: the keyboard goes
+// through the console, which also acts on a terminating signal caught while
+// waiting. A text file is checked for a pending signal at every character,
+// so that a text without end (a device, a word, comment or note of
+// gigabytes) cannot hold off a signal: it then reads as ended. The stream
+// and the results file are the reading thread's alone, so a character is
+// read and echoed without taking the stream's lock (which costs more than
+// the character itself on a stream that converts, shell/batch_encoding.h).
+struct Strumien {
+  std::FILE* f;
+  bool kbd;
+  int czytaj() {
+    if (kbd) return czytajznak();
+    if (sygnal != 0) {
+      sprawdzsygnal();
+      return EOF;
+    }
+    return getc_unlocked(f);
   }
-  return std::getc(f);
-}
+  void oddaj(int c) { std::ungetc(c, f); }
+};
 
-void echo(std::FILE* wyniki, int c) {
-  if (wyniki != nullptr) std::fputc(c, wyniki);
-}
+// A text in memory: no signal to look at, as its end is near.
+struct Pamiec {
+  const char*& p;
+  const char* koniec;
+  bool kbd = false;
+  int czytaj() { return p < koniec ? static_cast<unsigned char>(*p++) : EOF; }
+  void oddaj(int) { --p; }  // only the character just read is given back
+};
+
+struct EchoPlik {
+  std::FILE* f;
+  bool jest() const { return f != nullptr; }
+  void operator()(int c) const {
+    if (f != nullptr) fputc_unlocked(c, f);
+  }
+};
+
+struct EchoNapis {
+  std::string& s;
+  bool jest() const { return true; }
+  void operator()(int c) const { s.push_back(static_cast<char>(c)); }
+};
 
 // The characters that end a word whatever stands before them.
 bool koniecslowa(int c) { return c == EOF || c == '\n' || c == '\r' || c == '%' || c == '['; }
@@ -52,6 +79,30 @@ bool koniecslowa(int c) { return c == EOF || c == '\n' || c == '\r' || c == '%' 
 }  // namespace
 
 bool pomijany(const char* notatka) { return notatka[0] != '\0' && std::strchr("/=+$", notatka[0]) != nullptr; }
+
+std::size_t Ciecie::szukaj(const char* p, std::size_t n, std::size_t najmniej) {
+  for (std::size_t i = 0; i < n;) {
+    const char c = p[i++];
+    switch (stan) {
+      case Stan::tekst:
+        if (c == '%')
+          stan = Stan::komentarz;
+        else if (c == '[')
+          stan = Stan::notatka;
+        break;
+      case Stan::komentarz:
+        if (c == '\n' || c == '\r') stan = Stan::tekst;
+        break;
+      case Stan::notatka:
+        if (c == ']') stan = Stan::tekst;
+        break;
+    }
+    if (c != '\n') continue;
+    ++wiersze;
+    if (stan == Stan::tekst && i >= najmniej) return i;
+  }
+  return 0;
+}
 
 int malalitera(int c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
@@ -64,21 +115,25 @@ int malalitera(int c) {
 
 namespace {
 
-// Gathers the word as written: every character read from the first letter
-// on, cut back at the end to the last letter.
+// Reads the characters of one call: gathers the word as written (every
+// character read from the first letter on, cut back at the end to the last
+// letter) and counts the lines.
 struct Zbieracz {
   Napis* napis;
+  Miejsce* miejsce;
   long przeczytane = 0;  // characters read by the call
   std::size_t dlugosc = 0;  // of napis->tekst up to its last letter
 
-  explicit Zbieracz(Napis* n) : napis(n) {
+  Zbieracz(Napis* n, Miejsce* m) : napis(n), miejsce(m) {
     if (napis == nullptr) return;
     napis->tekst.clear();
     napis->od = 0;
   }
-  int czytaj(std::FILE* f, bool kbd) {
-    const int c = czytajz(f, kbd);
+  template <class Zrodlo>
+  int czytaj(Zrodlo& z) {
+    const int c = z.czytaj();
     if (c != EOF) ++przeczytane;
+    if (c == '\n' && miejsce != nullptr) ++miejsce->wiersz;
     return c;
   }
   // c, read as part of the word (letter says whether it is one of its letters).
@@ -93,20 +148,29 @@ struct Zbieracz {
   }
 };
 
-}  // namespace
+// "<-" and c: where an overlong word is cut, or the '[' after a word of 30
+// letters.
+template <class Echo>
+void ciecie(const Echo& echo, int c) {
+  if (!echo.jest()) return;
+  echo('<');
+  echo('-');
+  echo(c);
+}
 
-int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki) {
+template <class Zrodlo, class Echo>
+int czytajslowo(char* word, char* note, Zrodlo zrodlo, Napis* napis, Echo echo, Miejsce* miejsce) {
   word[0] = '\0';
   note[0] = '\0';
-  const bool kbd = stream == klawiatura;
+  const bool kbd = zrodlo.kbd;
   bool koniec = false;  // the end of input was met
   int n = 0;            // letters stored
   bool zadlugi = false; // a 31st character came that does not end the word
   int c;
-  Zbieracz zapis(napis);
+  Zbieracz zapis(napis, miejsce);
 
   for (;;) {
-    c = zapis.czytaj(stream, kbd);
+    c = zapis.czytaj(zrodlo);
     if (n > 0) zapis.znak(c, malalitera(c) != 0, false);
     // A word of exactly 30 letters ends, like any other, at a character that
     // ends words; only a further character makes it overlong.
@@ -117,10 +181,10 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
     if (n == kSlowo && c == '[') {
       // Stored full like an overlong word's, the marker holds the '['; the
       // note that it opens is read as after any word.
-      if (wyniki != nullptr) std::fprintf(wyniki, "<-%c", c);
+      ciecie(echo, c);
       break;
     }
-    if (c != EOF && !(c == '\r' && n > 0)) echo(wyniki, c);
+    if (c != EOF && !(c == '\r' && n > 0)) echo(c);
     if (koniecslowa(c) || (c == ' ' && n > 0)) break;
     int l = malalitera(c);
     if (l != 0) {
@@ -133,19 +197,19 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
   if (c == EOF) koniec = true;
 
   if (zadlugi) {
-    if (wyniki != nullptr) std::fprintf(wyniki, "<-%c", c);
+    ciecie(echo, c);
     // The rest of the word is passed over. A comment or a note right after
     // it is left to be read as after any word.
     for (;;) {
-      c = zapis.czytaj(stream, kbd);
+      c = zapis.czytaj(zrodlo);
       if (c == EOF) {
         koniec = true;
         break;
       }
       zapis.znak(c, malalitera(c) != 0, false);
-      echo(wyniki, c);
+      echo(c);
       if (c == '%') {
-        std::ungetc(c, stream);
+        zrodlo.oddaj(c);
         break;
       }
       if (c == '\n' || c == '\r' || c == ' ' || c == '[') break;
@@ -155,10 +219,10 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
 
   if (c == '%' && n > 0) {
     // The comment is read by the next call, which echoes the '%' again.
-    if (!zadlugi) std::ungetc(c, stream);
+    if (!zadlugi) zrodlo.oddaj(c);
   } else if (c == '%') {
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(zrodlo);
       if (c == EOF) {
         koniec = true;
         break;
@@ -166,28 +230,43 @@ int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wynik
       if (kbd)
         piszznak(c);
       else
-        echo(wyniki, c);
+        echo(c);
       if (c == '\n' || c == '\r') break;
     }
   } else if (c == '[') {
     if (kbd) piszznak('[');
+    const long otwarta = miejsce != nullptr ? miejsce->wiersz : 0;
     int m = 0;
     for (;;) {
-      c = czytajz(stream, kbd);
+      c = zapis.czytaj(zrodlo);
       if (c == EOF) {
         koniec = true;
+        if (miejsce != nullptr) miejsce->notatka = otwarta;
         break;
       }
       if (c == ']') break;
       if (m < kNotatka) note[m++] = static_cast<char>(c);
-      echo(wyniki, c);
+      echo(c);
       if (kbd) piszznak(c);
     }
-    if (wyniki != nullptr) std::fprintf(wyniki, "%c\n", ']');
+    if (echo.jest()) {
+      echo(']');
+      echo('\n');
+    }
     note[m] = '\0';
     if (kbd) piszznak(']');
   }
   return koniec ? -1 : 0;
+}
+
+}  // namespace
+
+int gs(char* word, char* note, std::FILE* stream, Napis* napis, std::FILE* wyniki, Miejsce* miejsce) {
+  return czytajslowo(word, note, Strumien{stream, stream == klawiatura}, napis, EchoPlik{wyniki}, miejsce);
+}
+
+int gs(char* word, char* note, const char*& tekst, const char* koniec, std::string& wyniki, Miejsce* miejsce) {
+  return czytajslowo(word, note, Pamiec{tekst, koniec}, nullptr, EchoNapis{wyniki}, miejsce);
 }
 
 }  // namespace kep

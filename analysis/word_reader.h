@@ -16,6 +16,7 @@
 // one (the note then belongs to the word).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -31,14 +32,44 @@ struct Napis {
   long od = 0;
 };
 
+// Where the reading of a text stands, carried by the caller from one call
+// of gs to the next: the line under way (1 and the line feeds read so far),
+// and, once the end of the text has cut a note short (a '[' with no ']'
+// after it), the line of that '['.
+struct Miejsce {
+  long wiersz = 1;
+  long notatka = 0;  // 0: no note was cut short
+};
+
 // Reads the next word of stream into word (31 bytes) and its note into note
 // (8 bytes; a longer note is echoed whole and stored cut to 7 characters).
 // Keyboard input (stream == klawiatura) also echoes to the screen. Returns
 // -1 when the end of input was met during the call, else 0; the word and the
 // note returned with -1 are valid. When napis is given, it receives the word
 // as written; what the call reads, returns and echoes is the same either way.
-// The text read is echoed into wyniki (the results file) when it is given.
-int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr);
+// The text read is echoed into wyniki (the results file) when it is given;
+// miejsce, when given, is kept up to date. No other thread may use stream
+// or wyniki during the call.
+int gs(char* word, char* note, std::FILE* stream, Napis* napis = nullptr, std::FILE* wyniki = nullptr,
+       Miejsce* miejsce = nullptr);
+// The same reading of a text in memory, from tekst up to koniec (tekst is
+// moved past what the call read), its echo appended to wyniki: what a
+// stream of those bytes gives, but that no signal is looked at.
+int gs(char* word, char* note, const char*& tekst, const char* koniec, std::string& wyniki, Miejsce* miejsce);
+
+// Where a text may be cut so that its parts, each read by gs from its start
+// as a text of its own, read as the whole text does: right after a line
+// feed that no note holds open (a comment ends there, a word too). The
+// state of the scan is carried from one piece of the text to the next.
+struct Ciecie {
+  enum class Stan : unsigned char { tekst, komentarz, notatka };
+  Stan stan = Stan::tekst;
+  long wiersze = 0;  // line feeds scanned
+  // Scans the n bytes from p up to just past the first line feed at least
+  // najmniej bytes from p where the text may be cut, and returns how many
+  // bytes that is; 0, all n scanned, when there is none.
+  std::size_t szukaj(const char* p, std::size_t n, std::size_t najmniej);
+};
 
 // 1 when a word's note keeps it from analysis (a proper name or an
 // abbreviation): a note beginning with '/', '=', '+' or '$'.

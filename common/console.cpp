@@ -2,8 +2,11 @@
 
 #include <langinfo.h>
 #include <strings.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdarg>
@@ -71,6 +74,64 @@ void wyslij(const char* s, std::size_t n) {
   std::fwrite(out, 1, k, ekran);
 }
 
+// The status line, while it is on.
+struct Stan {
+  bool wlaczony = false;
+  bool wyjscie = false;     // standard output writes to its terminal too
+  std::size_t szerokosc = 80;  // the terminal's columns
+  std::size_t kolumna = 0;  // the characters on the terminal's current line, which the line follows
+  std::size_t pokazany = 0;  // the columns it takes now; 0: nothing shown
+};
+Stan stan;
+
+bool naterminalu(int fd) { return stan.wlaczony && (fd == 2 || (fd == 1 && stan.wyjscie)); }
+
+// Back to where the line begins: to the start of the terminal's line when
+// nothing stands before it, else over its own columns.
+void wstecz(std::string& t) {
+  if (stan.kolumna % stan.szerokosc == 0)
+    t += '\r';
+  else
+    t.append(stan.pokazany, '\b');
+}
+
+// The bytes that take the line shown away, for a signal handler, which may
+// run on any thread: their count is published after them.
+char gumka[512];
+std::atomic<int> gumkadl{0};
+
+// The bytes that take the line away, from where it ends.
+void zgumka(std::string& t) {
+  wstecz(t);
+  t.append(stan.pokazany, ' ');
+  wstecz(t);
+}
+
+void naekran(const std::string& t) {
+  std::fwrite(t.data(), 1, t.size(), stderr);
+  std::fflush(stderr);
+}
+
+void zdejmij() {
+  if (stan.pokazany == 0) return;
+  gumkadl.store(0, std::memory_order_release);
+  std::string t;
+  zgumka(t);
+  stan.pokazany = 0;
+  naekran(t);
+}
+
+// n Latin-2 bytes of the console's text to the console.
+void wypisz(const char* s, std::size_t n) {
+  const int fd = stan.wlaczony ? fileno(ekran) : -1;
+  przedzapisem(fd);
+  if (konsolautf8)
+    wyslij(s, n);
+  else
+    std::fwrite(s, 1, n, ekran);
+  pozapisie(fd, s, n, false);
+}
+
 // One byte of the keyboard, waiting through interrupted reads; EOF at the
 // end of input.
 int bajt() {
@@ -128,24 +189,103 @@ void pisz(const char* fmt, ...) {
   if (koniecpracy) return;
   va_list ap;
   va_start(ap, fmt);
-  if (!konsolautf8) {
+  if (!konsolautf8 && !stan.wlaczony) {
     std::vfprintf(ekran, fmt, ap);
     va_end(ap);
     return;
   }
   const std::string t = vformatuj(fmt, ap);
   va_end(ap);
-  wyslij(t.data(), t.size());
+  wypisz(t.data(), t.size());
 }
 
 void piszznak(int c) {
   if (koniecpracy) return;
-  if (!konsolautf8) {
+  if (!konsolautf8 && !stan.wlaczony) {
     std::fputc(c, ekran);
     return;
   }
   const char b = static_cast<char>(c);
-  wyslij(&b, 1);
+  wypisz(&b, 1);
+}
+
+void naboku(const char* fmt, ...) {
+  if (koniecpracy) return;
+  va_list ap;
+  va_start(ap, fmt);
+  const std::string t = vformatuj(fmt, ap);
+  va_end(ap);
+  std::fflush(ekran);
+  std::FILE* const e = ekran;
+  ekran = stderr;
+  wypisz(t.data(), t.size());
+  std::fflush(ekran);
+  ekran = e;
+}
+
+bool wlaczstan() {
+  stan = Stan{};
+  if (isatty(2) != 1) return false;
+  struct stat e, o;
+  stan.wyjscie = isatty(1) == 1 && fstat(1, &o) == 0 && fstat(2, &e) == 0 && o.st_rdev == e.st_rdev;
+  winsize w;
+  if (ioctl(2, TIOCGWINSZ, &w) == 0 && w.ws_col > 0) stan.szerokosc = w.ws_col;
+  stan.wlaczony = true;
+  return true;
+}
+
+void pokazstan(const char* tekst) {
+  if (!stan.wlaczony || koniecpracy) return;
+  const std::size_t n = std::strlen(tekst);
+  // At the last column of a full line the terminal has yet to move on.
+  const std::size_t k = stan.kolumna % stan.szerokosc;
+  if ((k == 0 && stan.kolumna > 0) || k + n + 1 > stan.szerokosc) {
+    zdejmij();
+    return;
+  }
+  std::string t;
+  if (stan.pokazany > 0) wstecz(t);
+  t += tekst;
+  // What is left of a longer line before it, blanked.
+  if (n < stan.pokazany) t.append(stan.pokazany - n, ' ');
+  stan.pokazany = n > stan.pokazany ? n : stan.pokazany;
+  gumkadl.store(0, std::memory_order_release);
+  naekran(t);
+  std::string g;
+  zgumka(g);
+  if (g.size() > sizeof gumka) return;
+  std::memcpy(gumka, g.data(), g.size());
+  gumkadl.store(static_cast<int>(g.size()), std::memory_order_release);
+}
+
+void zdejmijstanwsygnale() {
+  const int n = gumkadl.load(std::memory_order_acquire);
+  if (n > 0 && write(2, gumka, static_cast<std::size_t>(n)) < 0) {
+  }
+}
+
+void wylaczstan() {
+  zdejmij();
+  stan = Stan{};
+}
+
+void przedzapisem(int fd) {
+  if (naterminalu(fd)) zdejmij();
+}
+
+void pozapisie(int fd, const char* s, std::size_t n, bool utf8) {
+  if (!naterminalu(fd)) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\n' || c == '\r')
+      stan.kolumna = 0;
+    else if (c == '\b')
+      stan.kolumna -= stan.kolumna > 0 ? 1 : 0;
+    else if (c == '\t')
+      stan.kolumna = (stan.kolumna / 8 + 1) * 8;
+    else if (c >= 0x20 && !(utf8 && (c & 0xC0) == 0x80))
+      ++stan.kolumna;
+  }
 }
 
 void zakoncz() { koniecpracy = 1; }

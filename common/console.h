@@ -22,6 +22,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 
 namespace kep {
@@ -43,6 +44,38 @@ void ustawkonsole();
 // Formatted writing to the console.
 void pisz(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void piszznak(int c);
+// Formatted writing to standard error through the console's conversion,
+// after what the console has written so far: the program's own lines
+// "kep99: ..." beside its messages.
+void naboku(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The status line: one line on standard error, when that is a terminal,
+// that a long run keeps up to date with its progress. It stands after what
+// is on the terminal's current line and is taken away before anything else
+// goes to that terminal (through the console, or through przedzapisem and
+// pozapisie), so that the screen reads as it would without it; and it is
+// never written anywhere but to a terminal.
+//
+// Readies the line (nothing is shown yet): true when standard error is a
+// terminal, false (the line stays off) when it is not.
+bool wlaczstan();
+// Shows tekst (ASCII, no control characters) as the line, in place of what
+// it showed; shows nothing when it does not fit in what is left of the
+// terminal's line.
+void pokazstan(const char* tekst);
+// Takes the line away and leaves it off.
+void wylaczstan();
+// Takes the line away from a signal handler that ends the process: only
+// writes to standard error (async-signal-safe) the bytes that the line
+// shown now prepared for it.
+void zdejmijstanwsygnale();
+// Before and after bytes other than the console's go to descriptor fd (the
+// filter's output on standard output): the line is taken away when fd
+// writes to its terminal, and the place on the terminal's line follows
+// what was written (s, n bytes, UTF-8 when utf8, else one byte a
+// character).
+void przedzapisem(int fd);
+void pozapisie(int fd, const char* s, std::size_t n, bool utf8);
 
 // Reads one piece of a keyboard line into buf (size bytes): at most size - 1
 // characters, up to and including a newline, as fgets does. Pending console

@@ -52,10 +52,15 @@ int utf8znaku(unsigned char c, char* out) {
 }
 
 std::string doutf8(std::string_view latin2) {
-  std::string w;
-  w.reserve(latin2.size() * 2);
-  char b[kUtf8Latin2];
-  for (char c : latin2) w.append(b, static_cast<std::size_t>(utf8znaku(static_cast<unsigned char>(c), b)));
+  std::string w(latin2.size() * kUtf8Latin2, '\0');
+  char* o = w.data();
+  for (char c : latin2) {
+    if (static_cast<unsigned char>(c) < 0x80)
+      *o++ = c;
+    else
+      o += utf8znaku(static_cast<unsigned char>(c), o);
+  }
+  w.resize(static_cast<std::size_t>(o - w.data()));
   return w;
 }
 

@@ -85,12 +85,15 @@ Utf8Krok utf8bajt(Utf8Stan& s, unsigned char b, char32_t& kod);
 
 constexpr char32_t kBlednyUtf8 = 0xFFFFFFFF;  // the code of a malformed sequence in utf8kolejno
 
-// Walks a UTF-8 text: f(od, koniec, kod) for each character, in order, with
-// the bytes [od, koniec) that it takes and its code point, and for each
-// malformed sequence with kod kBlednyUtf8.
+// Feeds the bytes of s, a piece of a UTF-8 text, to the decoder in state
+// st, which carries a sequence that one piece cuts on into the next:
+// f(od, koniec, kod) for each character that ends in s, in order, with the
+// bytes [od, koniec) of s that it takes (od 0 for one begun in an earlier
+// piece) and its code point, and for each malformed sequence with kod
+// kBlednyUtf8. Returns where the sequence still under way at the end of s
+// begins (s.size() when none is).
 template <class F>
-void utf8kolejno(std::string_view s, F&& f) {
-  Utf8Stan st;
+std::size_t utf8kawalek(Utf8Stan& st, std::string_view s, F&& f) {
   std::size_t od = 0;  // the sequence under way
   for (std::size_t i = 0; i < s.size();) {
     if (st.brakuje == 0) od = i;
@@ -112,6 +115,16 @@ void utf8kolejno(std::string_view s, F&& f) {
         break;
     }
   }
+  return st.brakuje > 0 ? od : s.size();
+}
+
+// Walks a UTF-8 text: f(od, koniec, kod) for each character, in order, with
+// the bytes [od, koniec) that it takes and its code point, and for each
+// malformed sequence with kod kBlednyUtf8.
+template <class F>
+void utf8kolejno(std::string_view s, F&& f) {
+  Utf8Stan st;
+  const std::size_t od = utf8kawalek(st, s, f);
   if (st.brakuje > 0) f(od, s.size(), kBlednyUtf8);
 }
 

@@ -284,13 +284,18 @@ struct Trojka {
   bool wpisowni() const { return (tagklasa & kWPisowni) != 0; }
 };
 
-// A reading of the table of spellings (base/spelling_table.h): numbers of
-// its key, its spelling and its lemma (in Stan::pisownie), its headword and
-// its tag.
+// A reading of the table of spellings (base/spelling_table.h): its key,
+// its spelling and its lemma as texts of the importer's tables (TekstPisowni),
+// its headword and its tag.
 struct ZPisowni {
   std::uint32_t klucz, pisownia, lemat;
   std::uint32_t haslo, tag;
 };
+
+// A text of the table of spellings: with kWFormach a form as the word
+// reader reads it (Stan::formy) or a headword (Stan::hasla), else a text of
+// Stan::pisownie.
+constexpr std::uint32_t kWFormach = 0x80000000u;
 
 struct Regula {
   std::string koncowka;  // ending after the stem
@@ -370,11 +375,11 @@ struct Stan {
   std::vector<Cala> cale;
   std::vector<std::string> gramy;       // per tag
   Rekordy rekordy;
-  // The table of spellings: its texts (keys, spellings, lemmas), its
-  // readings, and per form read whether its key is in the table.
+  // The table of spellings: the texts the forms and headwords do not hold
+  // (spellings, lemmas, keys of forms the word reader does not read), and
+  // its readings.
   Teksty pisownie;
   std::vector<ZPisowni> zpisowni;
-  std::vector<char> formawpisowni;
   // The last form read, and what it gave: lines of one form come together.
   std::string ostatnia;
   std::int64_t ostatnianr = -2;         // -1 not a word the reader reads whole
@@ -530,13 +535,11 @@ void wiersz(Stan& s, std::string_view linia, Raport& r) {
   if (wpisowni) {
     if (s.nrpisowni < 0) {
       s.nrpisowni = s.pisownie.numer(s.pisowniaformy);
-      s.nrklucza = s.pisownie.numer(s.kluczformy);
+      // The key of a form the word reader reads is that form.
+      s.nrklucza = s.ostatnianr >= 0 ? (static_cast<std::uint32_t>(s.ostatnianr) | kWFormach)
+                                     : s.pisownie.numer(s.kluczformy);
     }
     if (s.nrlematu < 0) s.nrlematu = s.pisownie.numer(s.lematformy);
-    if (s.ostatnianr >= 0) {
-      if (s.formawpisowni.size() <= static_cast<std::size_t>(s.ostatnianr)) s.formawpisowni.resize(s.formy.size(), 0);
-      s.formawpisowni[static_cast<std::size_t>(s.ostatnianr)] = 1;
-    }
   }
   for (std::uint32_t t : lista) {
     if (haslo < 0) {
@@ -555,17 +558,16 @@ void wiersz(Stan& s, std::string_view linia, Raport& r) {
   }
 }
 
-// The readings of the table of spellings that a form's triples give as the
-// word reader reads them: of each form the table holds, the triples spelt
-// in lower case whose lemma is their headword (the others it took as
-// written).
+// The readings of the table of spellings that the triples give as the word
+// reader reads them: those spelt in lower case whose lemma is their
+// headword (the others it took as written), of every form.
 void pisowniaformy(Stan& s) {
+  s.zpisowni.reserve(s.zpisowni.size() + s.trojki.size());
   for (const Trojka& t : s.trojki) {
-    if (t.wpisowni() || t.forma >= s.formawpisowni.size() || !s.formawpisowni[t.forma]) continue;
-    const std::uint32_t k = s.pisownie.numer(s.formy[t.forma]);
-    s.zpisowni.push_back({k, k, s.pisownie.numer(s.hasla[t.haslo]), t.haslo, t.tag()});
+    if (t.wpisowni()) continue;
+    const std::uint32_t k = t.forma | kWFormach;
+    s.zpisowni.push_back({k, k, t.haslo | kWFormach, t.haslo, t.tag()});
   }
-  s.formawpisowni = std::vector<char>();
 }
 
 // The case policy and the hyphenated forms: a triple stays when its
@@ -1154,7 +1156,7 @@ bool zapiszbaze(const Stan& s, Podmiana& p, const Opcje& o, Raport& r) {
 // of its part of speech, or, where the base has no such entry (a headword
 // only another spelling has), the part of speech's code of forms listed
 // whole.
-std::vector<unsigned char> tablicapisowni(Stan& s) {
+bool zapiszpisownie(Stan& s, Podmiana& p) {
   std::vector<ZPisowni>& z = s.zpisowni;
   std::sort(z.begin(), z.end(), [](const ZPisowni& a, const ZPisowni& b) {
     if (a.klucz != b.klucz) return a.klucz < b.klucz;
@@ -1168,6 +1170,10 @@ std::vector<unsigned char> tablicapisowni(Stan& s) {
                                a.haslo == b.haslo;
                       }),
           z.end());
+  auto tekst = [&s](std::uint32_t t, bool haslo) {
+    if ((t & kWFormach) == 0) return s.pisownie[t];
+    return haslo ? s.hasla[t & ~kWFormach] : s.formy[t & ~kWFormach];
+  };
   std::set<std::string> zerowe;  // the codes of forms listed whole that no paradigm has
   auto kod = [&s, &zerowe](std::uint32_t haslo, std::uint32_t tag) -> std::string_view {
     const std::uint32_t czesc = s.czesctagu[tag];
@@ -1178,20 +1184,19 @@ std::vector<unsigned char> tablicapisowni(Stan& s) {
     if (w != s.wpisy.end() && w->haslo == haslo && w->czesc == czesc) return s.paradygmaty[w->paradygmat].kod;
     return *zerowe.insert(std::string(s.czesci[czesc].substr(0, kKod - 1)) + "0").first;
   };
-  std::vector<HasloPisowni> hasla;
+  KoderPisowni k;
   for (std::size_t i = 0; i < z.size(); ++i) {
-    if (i == 0 || z[i].klucz != z[i - 1].klucz) hasla.push_back({s.pisownie[z[i].klucz], {}});
-    hasla.back().odczyty.push_back(
-        {s.pisownie[z[i].pisownia], s.pisownie[z[i].lemat], kod(z[i].haslo, z[i].tag), s.gramy[z[i].tag]});
+    if (i == 0 || z[i].klucz != z[i - 1].klucz) k.klucz(tekst(z[i].klucz, false));
+    k.odczyt(tekst(z[i].pisownia, false), tekst(z[i].lemat, true), kod(z[i].haslo, z[i].tag), s.gramy[z[i].tag]);
   }
-  std::vector<unsigned char> b = kodujpisownie(hasla);
   z = std::vector<ZPisowni>();
   s.pisownie = Teksty();
-  return b;
-}
-
-bool zapiszpisownie(const std::vector<unsigned char>& b, Podmiana& p) {
-  return zapiszbajty(p, kPlikPisowni, b.data(), b.size());
+  // Whole: every form the dictionary confirms, as this import makes both.
+  NowyPlik f(p, kPlikPisowni);
+  k.wypisz(true, [&f](const unsigned char* b, std::size_t n) {
+    f.dopisz(std::string_view(reinterpret_cast<const char*>(b), n));
+  });
+  return f.zamknij();
 }
 
 
@@ -1319,16 +1324,11 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   r.paradygmaty = static_cast<long>(s.paradygmaty.size());
   kody(s);
   gramy(s);
-  const std::vector<unsigned char> pisownia = tablicapisowni(s);
-  dobierzogony(s, o.ciag);
-  zbudujrekordy(s, r);
-  if (o.postep)
-    pisz("  %ld headwords in %ld entries, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n",
-         r.hasla, r.wpisy, r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
 
   // The new base is one generation, written and built under new names and
   // put in place at once under the base lock: readers see the old base or
   // the new one, and an import that fails or is killed leaves the old one.
+  // The table of spellings is written first, while little else is held.
   BlokadaBazy blokada(katalog + "baza.lck");
   const Zgloszenia zgloszenia = [](const std::string& t) { pisz("%s", t.c_str()); };
   if (const Status z = blokada.wez(zgloszenia); !z) {
@@ -1337,8 +1337,13 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   }
   uporzadkuj(katalog, zgloszenia);
   Podmiana p(katalog);
-  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !zapiszpisownie(pisownia, p) || !slownik(s, p, katalog, o, r))
-    return 0;
+  if (!zapiszpisownie(s, p)) return 0;
+  dobierzogony(s, o.ciag);
+  zbudujrekordy(s, r);
+  if (o.postep)
+    pisz("  %ld headwords in %ld entries, %ld description codes, %ld records (%ld whole-form), %ld keys, longest run %ld\n",
+         r.hasla, r.wpisy, r.paradygmaty, r.rekordy, r.rekordycale, r.klucze, r.najdluzszy);
+  if (!zapiszbaze(s, p, o, r) || !zapiszlegende(s, p) || !slownik(s, p, katalog, o, r)) return 0;
   if (o.postep) pisz("  %ld dictionary pairs (%ld left out unreachable)\n", r.pary, r.nieosiagalne);
   if (!zbuduj(p, o) || sygnal != 0) return 0;
   if (const Status z = p.zatwierdz(); !z) {

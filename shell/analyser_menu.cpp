@@ -236,7 +236,7 @@ void piszblok(const Sesja& s, const Analiza& a) {
   std::fwrite(out.data(), 1, out.size(), s.wynfile);
 }
 
-void piszpustyblok(std::FILE* f) { std::fprintf(f, "%c\n{ }%c\n", '%', '%'); }
+void piszpustyblok(std::FILE* f) { std::fwrite(kPustyblok.data(), 1, kPustyblok.size(), f); }
 
 const Menu& tablicaanalizy() {
   static constexpr Komenda kKomendy[] = {

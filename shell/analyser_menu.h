@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <cstdio>
 
@@ -22,6 +23,8 @@ int stripnewlines(char* buf);
 void blok(const Analiza& a, std::string& out, int filtrowac, const char* note);
 void piszblok(const Sesja& s, const Analiza& a);
 // The empty block into the results file f.
+// The block of a word with no interpretations, or kept from analysis.
+inline constexpr std::string_view kPustyblok = "%\n{ }%\n";
 void piszpustyblok(std::FILE* f);
 // Opens both results files with mode, refusing names that are no regular
 // file (a named pipe there would wait for ever); 0 after a message when one of them

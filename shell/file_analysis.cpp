@@ -22,6 +22,8 @@
 #include "shell/state.h"
 #include "common/text.h"
 #include "shell/analyser_menu.h"
+#include "shell/batch_encoding.h"
+#include "shell/progress.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -77,156 +79,227 @@ long minusyzpamieci(std::string_view& v) {
 // 1 when the word's block cannot depend on its note, so that it can be kept.
 bool stalyblok(int filtrowac, const char* note) { return filtrowac == 0 || note[0] != '1'; }
 
-// The word (inform, note) into the results files (the results file wyn):
-// its block from the memo, else the one that policz() gives; counted in the
-// session.
-template <class Policz>
-void zapiszslowo(Sesja& s, std::FILE* wyn, const char* inform, const char* note, Policz&& policz) {
+// The word (inform, note) into the results files that cel stands for: its
+// block from the memo, else the one that policz() gives; counted there.
+// cel gives pusty(), blok(text), brak(word), minusy(n), forma(), wlasna(),
+// zla(), znajdz(word, value) and zapisz(word, value).
+template <class Cel, class Policz>
+void zapiszslowo(Cel& cel, int filtrowac, const char* inform, const char* note, Policz&& policz) {
   if (pomijany(note)) {
-    ++s.ileform;
-    ++s.ilewlasnych;
-    piszpustyblok(wyn);
+    cel.forma();
+    cel.wlasna();
+    cel.pusty();
     return;
   }
   if (inform[0] == '\0') return;
-  ++s.ileform;
-  const bool stala = stalyblok(s.filtrowac, note);
+  cel.forma();
+  const bool stala = stalyblok(filtrowac, note);
   std::string_view gotowy;
   const Wynikslowa* w = nullptr;
   long minusy = 0;  // marks still to be written
-  if (stala && s.bloki.znajdz(inform, gotowy)) {
+  if (stala && cel.znajdz(inform, gotowy)) {
     minusy = minusyzpamieci(gotowy);
   } else {
     w = &policz();
     if (!w->wypisane) minusy = w->minusy;
     gotowy = w->blok;
   }
-  for (long i = 0; i < minusy; ++i) pisz("-");
+  cel.minusy(minusy);
   if (gotowy.empty()) {
-    std::fprintf(s.brakfile, "%s\n", inform);
-    ++s.ilezlych;
-    piszpustyblok(wyn);
+    cel.brak(inform);
+    cel.zla();
+    cel.pusty();
   } else {
-    std::fwrite(gotowy.data(), 1, gotowy.size(), wyn);
+    cel.blok(gotowy);
   }
-  if (w != nullptr && stala) s.bloki.zapisz(inform, dopamieci(*w));
+  if (w != nullptr && stala) cel.zapisz(inform, dopamieci(*w));
 }
 
-// One word of the text with its echo, as read for the threads.
-struct Slowo {
-  char inform[kForma];
-  char nawias[kNawias];
-  std::size_t echo;     // where its echo ends in the part's echo
-  bool policz = false;  // analysed on a thread: the first time it is met
-  Wynikslowa w;
+// The session's results files, its counts and its memo of the blocks.
+struct DoSesji {
+  Sesja& s;
+  void pusty() { piszpustyblok(s.wynfile); }
+  void blok(std::string_view b) { std::fwrite(b.data(), 1, b.size(), s.wynfile); }
+  void brak(const char* inform) { std::fprintf(s.brakfile, "%s\n", inform); }
+  void minusy(long n) {
+    for (long i = 0; i < n; ++i) pisz("-");
+  }
+  void forma() { ++s.ileform; }
+  void wlasna() { ++s.ilewlasnych; }
+  void zla() { ++s.ilezlych; }
+  bool znajdz(const char* inform, std::string_view& v) { return s.bloki.znajdz(inform, v); }
+  void zapisz(const char* inform, const std::string& v) { s.bloki.zapisz(inform, v); }
 };
 
-// A part of the text: its words and the echo of the text read with them.
+// A part of the text for the threads: whole lines, cut where the reader
+// starts afresh (Ciecie), and what its words gave: its bytes of the two
+// results files, its "-" marks and its counts, written in the order of the
+// parts as one thread would have written them.
 struct Partia {
-  std::string echo;
-  std::vector<Slowo> slowa;
+  std::string tekst;
+  long wiersz = 1;   // the line it begins on
+  long notatka = 0;  // the line of a note that its end cut short, or 0
+  std::string wyniki, brak;
+  long minusy = 0, formy = 0, wlasne = 0, zle = 0;
 };
 
-constexpr int kSlowaPartii = 1024;
-
-// Reads the next part of the text with its echo; false, with nothing read,
-// when the end was met before. koniec is set once the text ended, przerwany
-// once a terminating signal cut the reading (the part is then incomplete).
-// A word is given to the threads the first time it is met: the next time
-// the memo of the blocks already holds it, as it is written in the order of
-// the text (unless the memo was full; then it is analysed as it is written).
-bool czytajpartie(const Sesja& sesja, Partia& p, Memo& widziane, bool& koniec, bool& przerwany) {
-  if (koniec) return false;
-  char* bufor = nullptr;
-  std::size_t dl = 0;
-  std::FILE* echo = open_memstream(&bufor, &dl);
-  if (echo == nullptr) {
-    koniec = przerwany = true;
-    return false;
-  }
-  p.slowa.clear();
-  p.slowa.reserve(kSlowaPartii);
-  std::string_view v;
-  while (static_cast<int>(p.slowa.size()) < kSlowaPartii) {
-    Slowo s;
-    const int r = gs(s.inform, s.nawias, sesja.Infile, nullptr, echo);
-    if (sprawdzsygnal()) {
-      koniec = przerwany = true;
-      break;
-    }
-    std::fflush(echo);
-    s.echo = dl;
-    if (!pomijany(s.nawias) && s.inform[0] != '\0') {
-      const bool stala = stalyblok(sesja.filtrowac, s.nawias);
-      s.policz = !stala || !widziane.znajdz(s.inform, v);
-      if (s.policz && stala) widziane.zapisz(s.inform, "");
-    }
-    p.slowa.push_back(std::move(s));
-    if (r == -1) {
-      koniec = true;
-      break;
-    }
-  }
-  std::fclose(echo);
-  p.echo.assign(bufor, dl);
-  std::free(bufor);
-  return !przerwany;
-}
-
-void zapiszpartie(Sesja& sesja, Partia& p, Analiza& tutaj) {
-  std::size_t b = 0;
+// What one thread keeps, and the memo of the blocks that the threads share.
+struct Watek {
+  Analiza a;
+  MemoWspolny& bloki;
   Wynikslowa w;
-  for (Slowo& s : p.slowa) {
-    std::fwrite(p.echo.data() + b, 1, s.echo - b, sesja.wynfile);
-    b = s.echo;
-    zapiszslowo(sesja, sesja.wynfile, s.inform, s.nawias, [&]() -> const Wynikslowa& {
-      if (s.policz) return s.w;
-      analizujdobloku(tutaj, sesja.filtrowac, s.inform, s.nawias, w);
-      return w;
-    });
-    kropka();
+  std::string znalezione;
+};
+
+// A part's results, as its thread makes them.
+struct DoPartii {
+  Partia& p;
+  Watek& t;
+  void pusty() { p.wyniki += kPustyblok; }
+  void blok(std::string_view b) { p.wyniki += b; }
+  void brak(const char* inform) {
+    p.brak += inform;
+    p.brak += '\n';
   }
+  void minusy(long n) { p.minusy += n; }
+  void forma() { ++p.formy; }
+  void wlasna() { ++p.wlasne; }
+  void zla() { ++p.zle; }
+  bool znajdz(const char* inform, std::string_view& v) {
+    if (!t.bloki.znajdz(inform, t.znalezione)) return false;
+    v = t.znalezione;
+    return true;
+  }
+  void zapisz(const char* inform, const std::string& v) { t.bloki.zapisz(inform, v); }
+};
+
+// Reads and analyses the words of a part on a thread of its own.
+void analizujpartie(Watek& t, int filtrowac, Partia& p) {
+  DoPartii cel{p, t};
+  Miejsce miejsce;
+  miejsce.wiersz = p.wiersz;
+  const char* z = p.tekst.data();
+  const char* const koniec = z + p.tekst.size();
+  char inform[kForma], nawias[kNawias];
+  int r;
+  do {
+    r = gs(inform, nawias, z, koniec, p.wyniki, &miejsce);
+    zapiszslowo(cel, filtrowac, inform, nawias, [&]() -> const Wynikslowa& {
+      analizujdobloku(t.a, filtrowac, inform, nawias, t.w);
+      return t.w;
+    });
+  } while (r != -1);
+  p.notatka = miejsce.notatka;
 }
 
-// The word loop on watki threads: the text is read here, its parts are
-// analysed on the threads, and each part is written here, in order, as the
-// loop on one thread would have written it.
-void rownolegle(Sesja& sesja, const Analiza& wzor, int watki) {
-  std::vector<Analiza> a(static_cast<std::size_t>(watki) + 1, wzor);
-  for (Analiza& x : a) x.rozmowa = nullptr;  // the "-" marks are counted, written here in order
+constexpr std::size_t kPartia = 64 * 1024;  // a part: whole lines of about this many bytes
+constexpr std::size_t kOdczyt = 16 * 1024;   // one read of the text
+
+// The text read in parts, each cut right after the first line end at
+// least kPartia bytes into it where the reader starts afresh.
+class Krojenie {
+ public:
+  explicit Krojenie(std::FILE* f) : f_(f) {}
+
+  // The next part into p; false when the text has ended, or a terminating
+  // signal cut the reading (przerwany then set).
+  bool nastepna(Partia& p, bool& przerwany) {
+    p.tekst.swap(reszta_);
+    reszta_.clear();
+    p.wiersz = 1 + ciecie_.wiersze;
+    std::size_t zbadane = 0;
+    for (;;) {
+      const std::size_t ciecie = ciecie_.szukaj(p.tekst.data() + zbadane, p.tekst.size() - zbadane,
+                                                zbadane < kPartia ? kPartia - zbadane : 0);
+      if (ciecie > 0) {
+        reszta_.assign(p.tekst, zbadane + ciecie);
+        p.tekst.resize(zbadane + ciecie);
+        return true;
+      }
+      zbadane = p.tekst.size();
+      if (koniec_) return !p.tekst.empty();
+      const std::size_t bylo = p.tekst.size();
+      p.tekst.resize(bylo + kOdczyt);
+      const std::size_t n = std::fread(p.tekst.data() + bylo, 1, kOdczyt, f_);
+      p.tekst.resize(bylo + n);
+      if (sprawdzsygnal()) {
+        przerwany = true;
+        return false;
+      }
+      if (n < kOdczyt) koniec_ = true;
+    }
+  }
+
+ private:
+  std::FILE* f_;
+  Ciecie ciecie_;
+  std::string reszta_;  // read past the last cut, not scanned yet
+  bool koniec_ = false;
+};
+
+void zapiszpartie(Sesja& sesja, Partia& p, Miejsce& miejsce, Postep& postep) {
+  std::fwrite(p.wyniki.data(), 1, p.wyniki.size(), sesja.wynfile);
+  std::fwrite(p.brak.data(), 1, p.brak.size(), sesja.brakfile);
+  DoSesji(sesja).minusy(p.minusy);
+  sesja.ileform += p.formy;
+  sesja.ilewlasnych += p.wlasne;
+  sesja.ilezlych += p.zle;
+  miejsce.notatka = p.notatka;
+  kropka();
+  postep.slowa(p.formy);
+}
+
+// The word loop on watki threads: the text is read here in parts of whole
+// lines, each part is read, analysed and put in the form of the results on
+// a thread, and the parts are written here in order.
+void rownolegle(Sesja& sesja, const Analiza& wzor, int watki, Miejsce& miejsce, Postep& postep) {
+  MemoWspolny bloki;
+  std::vector<Watek> t;
+  t.reserve(static_cast<std::size_t>(watki));
+  for (int i = 0; i < watki; ++i) {
+    t.push_back(Watek{wzor, bloki, {}, {}});
+    t.back().a.rozmowa = nullptr;  // the "-" marks are counted, written here in order
+  }
   const int filtrowac = sesja.filtrowac;
-  Potok<Partia> potok(watki, [&a, filtrowac](int w, Partia& p) {
-    for (Slowo& s : p.slowa)
-      if (s.policz) analizujdobloku(a[static_cast<std::size_t>(w)], filtrowac, s.inform, s.nawias, s.w);
+  Potok<Partia> potok(watki, [&t, filtrowac](int w, Partia& p) {
+    analizujpartie(t[static_cast<std::size_t>(w)], filtrowac, p);
+    p.tekst = std::string();
   });
   const std::size_t naraz = 2 * static_cast<std::size_t>(watki) + 2;
-  Memo widziane;
-  bool koniec = false, przerwany = false;
-  for (Partia p; czytajpartie(sesja, p, widziane, koniec, przerwany);) {
+  Krojenie krojenie(sesja.Infile);
+  bool przerwany = false;
+  for (Partia p; krojenie.nastepna(p, przerwany); p = Partia()) {
     for (Partia gotowa; potok.ile() >= naraz || potok.gotowe();) {
       potok.wez(gotowa);
-      zapiszpartie(sesja, gotowa, a.back());
+      zapiszpartie(sesja, gotowa, miejsce, postep);
+      if (sprawdzsygnal()) return;
     }
     potok.daj(std::move(p));
   }
   // After a signal what is still under way is left: the run ends at once.
-  for (Partia gotowa; !przerwany && potok.wez(gotowa);) zapiszpartie(sesja, gotowa, a.back());
+  for (Partia gotowa; !przerwany && potok.wez(gotowa);) {
+    zapiszpartie(sesja, gotowa, miejsce, postep);
+    if (sprawdzsygnal()) return;
+  }
 }
 
 // The word loop on this thread.
-void pojedynczo(Sesja& s, Analiza& a) {
+void pojedynczo(Sesja& s, Analiza& a, Miejsce& miejsce, Postep& postep) {
   Wynikslowa w;
   int koniec;
   do {
-    koniec = gs(s.INFORM, s.nawias, s.Infile, nullptr, s.wynfile);
+    koniec = gs(s.INFORM, s.nawias, s.Infile, nullptr, s.wynfile, &miejsce);
     // A terminating signal met while reading ends the run at once, the word
     // that it cut unanalysed.
     if (sprawdzsygnal()) break;
-    zapiszslowo(s, s.wynfile, s.INFORM, s.nawias, [&]() -> const Wynikslowa& {
+    const long formy = s.ileform;
+    DoSesji cel{s};
+    zapiszslowo(cel, s.filtrowac, s.INFORM, s.nawias, [&]() -> const Wynikslowa& {
       analizujdobloku(a, s.filtrowac, s.INFORM, s.nawias, w);
       return w;
     });
     kropka();
+    postep.slowa(s.ileform - formy);
   } while (koniec != -1 && !sprawdzsygnal());
 }
 
@@ -265,6 +338,30 @@ bool katalog(std::FILE* f) {
   return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void zamknijtekst(Sesja& s) {
+  std::fclose(s.Infile);
+  s.Infile = nullptr;
+  s.Infi = 0;
+}
+
+// The text and the results files of a run in UTF-8 put behind the streams
+// that convert them; the name of the one whose stream cannot be made, else
+// nullptr. Each of the session's streams is then the one open on its file.
+const char* wutf8(Sesja& s) {
+  const bool cicho = s.cicho;
+  std::FILE* const t = czytajutf8(s.Infile, [cicho](const std::string& raport) {
+    if (!cicho) naboku("%s", raport.c_str());
+  });
+  if (t == nullptr) return s.filename;
+  s.Infile = t;
+  for (auto [f, nazwa] : {std::pair{&s.wynfile, "wyniki.kep"}, std::pair{&s.brakfile, "brak$$$.kep"}}) {
+    std::FILE* const u = piszutf8(*f);
+    if (u == nullptr) return nazwa;
+    *f = u;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int analizapliku(Sesja& s) {
@@ -284,6 +381,7 @@ int analizapliku(Sesja& s) {
     return niepowodzenie(s);
   }
   s.Infi = 1;
+  const int tekst = fileno(s.Infile);  // the text's own descriptor, whatever stream reads it
   bool dalej = otworzwyniki(s, "a");
   if (dalej && (tensam(s.Infile, s.wynfile) || tensam(s.Infile, s.brakfile))) {
     // Appending to the text while reading it would never reach its end.
@@ -291,13 +389,19 @@ int analizapliku(Sesja& s) {
     zamknijwyniki(s);
     dalej = false;
   }
+  if (const char* nie = dalej && s.batch && s.utf8wsadu ? wutf8(s) : nullptr; nie != nullptr) {
+    pisz("\nnie moge otworzyc zbioru %s do %s\n", nie, nie == s.filename ? "czytania" : "pisania");
+    zamknijwyniki(s);
+    dalej = false;
+  }
   if (!dalej) {
     // Analysing into nothing, or into the text itself, would lose the run.
-    std::fclose(s.Infile);
-    s.Infile = nullptr;
-    s.Infi = 0;
+    zamknijtekst(s);
     return niepowodzenie(s);
   }
+  if (s.batch && !s.kodowaniewsadu && !s.cicho && wygladanautf8(tekst))
+    naboku("kep99: tekst %s wygląda na UTF-8, a jest czytany jako ISO-8859-2: czy chodziło o -e utf-8 ?\n",
+           s.filename);
   alarm(20);
   s.ileform = s.ilezlych = s.ilewlasnych = 0;
   czasstart(s);
@@ -305,17 +409,22 @@ int analizapliku(Sesja& s) {
 
   Analiza& a = s.analiza();
   s.bloki.wyczysc();
-  if (s.batch && s.watkiwsadu > 1)
-    rownolegle(s, a, s.watkiwsadu);
-  else
-    pojedynczo(s, a);
+  Miejsce miejsce;
+  {
+    Postep postep(tekst, s.batch && !s.cicho);
+    if (s.batch && s.watkiwsadu > 1)
+      rownolegle(s, a, s.watkiwsadu, miejsce, postep);
+    else
+      pojedynczo(s, a, miejsce, postep);
+  }
+  if (s.batch && miejsce.notatka > 0 && !koniecpracy)
+    naboku("kep99: %s:%ld: notatka \"[\" nie jest zamknięta: reszta tekstu jest czytana jako notatka\n", s.filename,
+           miejsce.notatka);
 
   alarm(0);
   if (koniecpracy) {
     zamknijwyniki(s);
-    std::fclose(s.Infile);
-    s.Infile = nullptr;
-    s.Infi = 0;
+    zamknijtekst(s);
     return -1;
   }
   pisz("\n");
@@ -325,9 +434,7 @@ int analizapliku(Sesja& s) {
   pisz("\nNie rozpoznano %ld form.\n", s.ilezlych);
   czasstop(s, "Czas analizy zbioru");
   s.bloki.wyczysc();
-  std::fclose(s.Infile);
-  s.Infile = nullptr;
-  s.Infi = 0;
+  zamknijtekst(s);
   if (s.batch) s.batchpom = 1;
   // Results that did not all reach the disk are a failed run.
   if (!zapisane) return niepowodzenie(s);

@@ -1,6 +1,11 @@
 // The file analysis (analyser command "f", and the work of a batch run):
 // every word of a text into the results file "wyniki.kep" with its block,
 // unrecognised words into "brak$$$.kep", progress dots, counts and timing.
+// A batch run also reads and writes UTF-8 with -e utf-8
+// (shell/batch_encoding.h), says on standard error when a text read as
+// ISO-8859-2 looks like UTF-8 and where a note that the end of the text cut
+// short opened, and shows its progress on a terminal (shell/progress.h);
+// -q keeps all but the note to itself.
 //
 // Analysis block of a word with interpretations:
 //   %\n{   then per accepted entry "{%s(%s) < %s(%s::%s)%c }%c%s"

@@ -30,7 +30,8 @@ constexpr Opis kOpisy[] = {
     {'s', "special-endings", false, false},
     {'p', "proposals", false, false},
     {'j', "jobs", true, false},
-    {'e', "encoding", true, true},
+    {'e', "encoding", true, false},
+    {'q', "quiet", false, false},
     {'\0', "json", false, true},
     {'\0', "markup", false, true},
     {'\0', "case", true, true},
@@ -60,7 +61,7 @@ bool liczbawatkow(const char* s, int& n) {
 }
 
 // The encoding's name, in either case.
-bool kodowanie(const char* s, bool& utf8) {
+bool nazwakodowania(const char* s, bool& utf8) {
   for (const char* n : {"utf-8", "utf8"}) {
     if (strcasecmp(s, n) != 0) continue;
     utf8 = true;
@@ -81,7 +82,10 @@ bool ustaw(const Opis& d, const char* w, Opcje& o) {
     case 's': o.sspec = 1; return true;
     case 'p': o.propozycje = 1; return true;
     case 'j': return liczbawatkow(w, o.watki);
-    case 'e': return kodowanie(w, o.utf8);
+    case 'q': o.cicho = true; return true;
+    case 'e':
+      o.kodowanie = true;
+      return nazwakodowania(w, o.utf8);
     default:
       if (std::strcmp(d.dluga, "case") == 0) {
         if (strcasecmp(w, "exact") != 0 && strcasecmp(w, "ignore") != 0) return false;
@@ -118,17 +122,6 @@ bool katalog(const std::string& sciezka) {
 bool istnieje(const std::string& sciezka) {
   struct stat st;
   return stat(sciezka.c_str(), &st) == 0;
-}
-
-// Writes to standard error through the console's conversion.
-template <typename... A>
-void naboku(const char* fmt, A... a) {
-  std::fflush(ekran);
-  std::FILE* const e = ekran;
-  ekran = stderr;
-  pisz(fmt, a...);
-  std::fflush(ekran);
-  ekran = e;
 }
 
 }  // namespace
@@ -224,6 +217,9 @@ int wsadowy(Sesja& s, int argc, char** argv) {
   s.sspec = o.sspec;
   if (o.propozycje) s.tylkowlasne = 0;
   s.watkiwsadu = o.watki;
+  s.utf8wsadu = o.kodowanie && o.utf8;
+  s.kodowaniewsadu = o.kodowanie;
+  s.cicho = o.cicho;
   return 0;
 }
 

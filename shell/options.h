@@ -1,15 +1,22 @@
 // The options of a batch run (-b) and of the token filter (-t) on the
 // command line, read as getopt_long reads them, after the mode word:
 //
-//   kep99 -b [-s] [-p] [-j N] [FILE]
-//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [--json] [--markup] [--case exact|ignore] [FILE|-]
+//   kep99 -b [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [-q] [FILE]
+//   kep99 -t [-s] [-p] [-j N] [-e utf-8|iso-8859-2] [-q] [--json] [--markup] [--case exact|ignore] [FILE|-]
 //
 //   -s, --special-endings   the special endings on
 //   -p, --proposals         interpretations that the dictionary does not
 //                           confirm are collected too, marked "-", with no
 //                           dialogue
 //   -j N, --jobs=N          N threads (1 to kWatkiMax), the output of one
-//   -e ENC, --encoding=ENC  the filter's encoding (utf-8, iso-8859-2, ...)
+//   -e ENC, --encoding=ENC  the encoding of the text and of what is written
+//                           from it (utf-8, iso-8859-2, ...): the filter's
+//                           output, the batch run's results files; by
+//                           default UTF-8 for the filter, ISO-8859-2 for a
+//                           batch run
+//   -q, --quiet             nothing said of the text's characters (the
+//                           characters that ISO-8859-2 lacks, a text that
+//                           looks like UTF-8) and no progress line
 //   --json                  the filter's JSON Lines
 //   --markup                the filter reads '%' comments and "[...]" notes
 //   --case exact|ignore     the filter's readings by the spelling as written
@@ -19,8 +26,8 @@
 // next word (-j 4, --jobs 4); options without a value may be bundled
 // (-sp, -spj4); "--" ends the options, so that every word after it is the
 // text ("-" is the filter's standard input wherever it stands). Options and
-// the text may come in any order. Long names are written whole. -e and
-// --json, --markup and --case belong to the filter only.
+// the text may come in any order. Long names are written whole. --json,
+// --markup and --case belong to the filter only.
 //
 // The mode word itself is never bundled (-bs is not -b -s). A -b line
 // whose words after the switch are none of these options keeps its old
@@ -43,6 +50,8 @@ struct Opcje {
   int propozycje = 0;  // -p
   int watki = 1;       // -j N
   bool utf8 = true;    // -e: the text and the output are UTF-8, else ISO-8859-2
+  bool kodowanie = false;  // -e was given (a batch run is ISO-8859-2 without it)
+  bool cicho = false;  // -q
   bool json = false;   // --json
   bool znaczniki = false;  // --markup: '%' comments and "[...]" notes
   bool wielkosc = true;    // --case: the readings of the spelling as written (exact), else of every one (ignore)

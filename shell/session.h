@@ -72,6 +72,9 @@ struct Sesja {
   int batchpom = 0;        // 1 once the text is analysed or the analyser cannot start
   const char* plikwsadowy = nullptr;  // the text named on the command line, or null
   int watkiwsadu = 1;      // threads of the file analysis (-j)
+  bool utf8wsadu = false;  // -e utf-8: the text and the results files are UTF-8
+  bool kodowaniewsadu = false;  // -e was given at all
+  bool cicho = false;      // -q: nothing said of the text's characters, no progress line
 
   // The file analysis.
   char filename[kNazwaWsad] = {};  // name of the text file

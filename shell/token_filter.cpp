@@ -25,6 +25,7 @@
 #include "common/potok.h"
 #include "shell/state.h"
 #include "shell/options.h"
+#include "shell/progress.h"
 #include "shell/report.h"
 
 namespace kep {
@@ -38,6 +39,7 @@ struct Ustawienia {
   bool utf8;
   bool json;
   bool znaczniki;  // --markup
+  bool cicho;      // -q: the reports of the characters are not written
   bool wielkosc;   // --case exact
   const Silnik* silnik;
 };
@@ -235,13 +237,7 @@ void odczytaj(Watek& w, const Ustawienia& u, const SlowoTekstu& s) {
       return;
     }
   }
-  if (s.rodzaj == Rodzaj::slowo) {
-    analizujslowo(w.a, s.slowo);
-    if (w.a.sspec == 1) odsiejklityki(*u.silnik, w.a);
-  } else {
-    w.a.ilewyn = 0;
-  }
-  if (zpisowni) wedlugpisowni(p, w.a, w.kluczp, w.jakp, !u.wielkosc);
+  analizujtoken(*u.silnik, w.a, s, zpisowni, w.kluczp, w.jakp, !u.wielkosc);
   wartosc(w.a, u, w.klityki, w.wartosc);
   w.memo.zapisz(w.klucz, w.wartosc);
   if (wielkie && !zpisowni) w.memo.zapisz(klucz, w.wartosc);
@@ -340,11 +336,11 @@ void token(Watek& w, const Ustawienia& u, const SlowoTekstu& s, long numer, std:
   if (nul != std::string_view::npos) klityki(w, u, s, numer, v.substr(nul), out);
 }
 
-// One line of the text (with its line end, if it has one) into out;
-// kolumna: the characters of the line before it, when it is a later piece
-// of a long line.
+// One line of the text (with its line end, if it has one) into out, its
+// words counted in slowa; kolumna: the characters of the line before it,
+// when it is a later piece of a long line.
 void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, std::size_t kolumna, std::string& out,
-            std::string& bledy) {
+            std::string& bledy, long& slowa) {
   w.czytnik.czytaj(linia, numer, u.utf8, u.znaczniki, kolumna, w.slowa, bledy);
   kolejno(
       w.slowa,
@@ -357,6 +353,7 @@ void wiersz(Watek& w, const Ustawienia& u, std::string_view linia, long numer, s
         // A compound's interpretations were read when it was taken.
         if ((s.rodzaj == Rodzaj::slowo || s.rodzaj == Rodzaj::obce) && s.czesci == 0 && !pomijany(s.notatka))
           odczytaj(w, u, s);
+        slowa += s.rodzaj == Rodzaj::slowo || s.rodzaj == Rodzaj::obce;
         token(w, u, s, numer, out);
       });
   if (!w.slowa.empty() && !u.json) out += '\n';
@@ -368,6 +365,7 @@ struct Kawalek {
   long numer = 1;  // the number of its first line
   std::size_t kolumna = 0;  // the characters of that line before the job (in a line cut into pieces)
   std::string wyjscie, bledy;
+  long slowa = 0;  // the words among its tokens
 };
 
 void przetworz(Watek& w, const Ustawienia& u, Kawalek& k) {
@@ -377,7 +375,7 @@ void przetworz(Watek& w, const Ustawienia& u, Kawalek& k) {
   while (!t.empty()) {
     const std::size_t nl = t.find('\n');
     const std::size_t dl = nl == std::string_view::npos ? t.size() : nl + 1;
-    wiersz(w, u, t.substr(0, dl), numer, kolumna, k.wyjscie, k.bledy);
+    wiersz(w, u, t.substr(0, dl), numer, kolumna, k.wyjscie, k.bledy, k.slowa);
     kolumna = 0;
     t.remove_prefix(dl);
     ++numer;
@@ -437,8 +435,9 @@ class Czytnik {
 };
 
 // A terminating signal ends the filter at once: nothing it could finish
-// would be whole.
+// would be whole. The progress line goes first.
 void przerwany(int) {
+  zdejmijstanwsygnale();
   static const char kOk[] = "\nOK.\n";
   if (write(2, kOk, sizeof kOk - 1) < 0) {
   }
@@ -459,9 +458,14 @@ int otworztekst(const char* plik) {
   return fd;
 }
 
-bool wypisz(const Kawalek& k) {
-  if (!k.bledy.empty()) pisz("%s", k.bledy.c_str());
-  return k.wyjscie.empty() || std::fwrite(k.wyjscie.data(), 1, k.wyjscie.size(), stdout) == k.wyjscie.size();
+bool wypisz(const Kawalek& k, const Ustawienia& u, Postep& postep) {
+  if (!k.bledy.empty() && !u.cicho) pisz("%s", k.bledy.c_str());
+  postep.slowa(k.slowa);
+  if (k.wyjscie.empty()) return true;
+  przedzapisem(1);
+  const bool ok = std::fwrite(k.wyjscie.data(), 1, k.wyjscie.size(), stdout) == k.wyjscie.size();
+  pozapisie(1, k.wyjscie.data(), k.wyjscie.size(), u.utf8);
+  return ok;
 }
 
 }  // namespace
@@ -488,7 +492,7 @@ int filtr(int argc, char** argv) {
     if (fd > 0) close(fd);
     return -1;
   }
-  const Ustawienia u{o.utf8, o.json, o.znaczniki, o.wielkosc, silnik.get()};
+  const Ustawienia u{o.utf8, o.json, o.znaczniki, o.cicho, o.wielkosc, silnik.get()};
   if (silnik->pisowniauszkodzona())
     pisz("kep99: %spisownia.kep nie jest całą tablicą pisowni: odczyty bez wielkości liter leksykonu\n",
          katbaza);
@@ -502,13 +506,14 @@ int filtr(int argc, char** argv) {
     Potok<Kawalek> potok(o.watki, [&](int w, Kawalek& k) { przetworz(*watki[static_cast<std::size_t>(w)], u, k); });
     const std::size_t naraz = 2 * static_cast<std::size_t>(o.watki) + 2;
     Czytnik czytnik(fd, o.utf8);
+    Postep postep(fd, !o.cicho);
     Kawalek k;
     // What is done is written before the next read, which may wait for a
     // text that arrives line by line.
     auto wypiszgotowe = [&](std::size_t zostaw) {
       for (Kawalek gotowy; ok && (potok.ile() > zostaw || potok.gotowe());) {
         potok.wez(gotowy);
-        ok = wypisz(gotowy);
+        ok = wypisz(gotowy, u, postep);
       }
     };
     while (ok && czytnik.nastepny(k)) {
@@ -516,7 +521,8 @@ int filtr(int argc, char** argv) {
       potok.daj(std::move(k));
       wypiszgotowe(naraz);
     }
-    for (Kawalek gotowy; ok && potok.wez(gotowy);) ok = wypisz(gotowy);
+    for (Kawalek gotowy; ok && potok.wez(gotowy);) ok = wypisz(gotowy, u, postep);
+    postep.koniec();
     if (!ok) pisz("\nBłąd zapisu wyników na standardowe wyjście\n");
     if (ok && czytnik.blad()) {
       pisz("\nBłąd odczytu tekstu %s\n", o.plik != nullptr ? o.plik : "-");

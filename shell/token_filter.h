@@ -31,9 +31,12 @@
 // Encoding (-e): UTF-8 in and out (the default), or ISO-8859-2 in and out
 // (JSON then writes every character beyond ASCII as \uXXXX). A character of
 // a UTF-8 text that ISO-8859-2 cannot hold, and a malformed UTF-8 sequence,
-// is reported on standard error with its line number; the word reader takes
-// it for a character that is no letter (as it takes "Ü"), and the word as
-// written keeps it (a malformed sequence as U+FFFD).
+// is reported on standard error with its line number (not with -q); the
+// word reader takes it for a character that is no letter (as it takes "Ü"),
+// and the word as written keeps it (a malformed sequence as U+FFFD).
+//
+// On a terminal, standard error shows the run's progress (shell/progress.h)
+// unless -q turns it off.
 #pragma once
 
 namespace kep {

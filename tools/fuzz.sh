@@ -24,7 +24,8 @@ if [ "${1:-}" = "-p" ]; then
 fi
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
-all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu fuzz_pokolenie fuzz_filtr fuzz_indeks)
+all=(fuzz_budowa fuzz_tekst fuzz_hash fuzz_rekordy fuzz_slownik fuzz_menu fuzz_pokolenie fuzz_filtr fuzz_pisownia
+     fuzz_indeks)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -67,7 +68,8 @@ seed() {
     fuzz_slownik) for f in tests/program/cases/*/{before,after}/BAZA/slow98.kep; do add "$f"; done ;;
     fuzz_menu) for f in tests/program/cases/*/stdin; do add "$f"; done ;;
     fuzz_pokolenie) ;;  # the manifests of the cases name other inodes
-    fuzz_indeks) ;;  # the indexes of the cases name other inodes
+    fuzz_pisownia) ;;   # no case holds a table of spellings
+    fuzz_indeks) ;;     # the indexes of the cases name other inodes
     fuzz_filtr)
       # The filter's texts (UTF-8) and the batch texts (ISO-8859-2), each
       # in TSV and in JSON.
@@ -91,6 +93,7 @@ opts() {
   case $t in
     fuzz_hash) o+=(-max_len=131072) ;;
     fuzz_pokolenie) o+=(-max_len=512) ;;
+    fuzz_pisownia) o+=(-max_len=4096) ;;
     fuzz_rekordy | fuzz_budowa) o+=(-max_len=16384) ;;
   esac
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ struct Odczyt {
   std::string echo;
 };
 
-Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, bool napis = false) {
+Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, bool napis = false,
+                      Miejsce* miejsce = nullptr) {
   char* buf = nullptr;
   std::size_t len = 0;
   std::FILE* wyniki = open_memstream(&buf, &len);
@@ -42,14 +44,31 @@ Odczyt czytajwszystko(const std::string& input, std::FILE* stream = nullptr, boo
   for (int guard = 0; guard < 100; ++guard) {
     char word[31], note[8];
     Napis n;
-    int r = gs(word, note, f, napis ? &n : nullptr, wyniki);
+    int r = gs(word, note, f, napis ? &n : nullptr, wyniki, miejsce);
     o.calls.push_back({word, note, r});
     if (r == -1) break;
   }
   std::fclose(wyniki);
   o.echo.assign(buf, len);
   std::free(buf);
-  if (stream == nullptr) std::fclose(f);
+  if (stream != nullptr) return o;
+  std::fclose(f);
+  // The same bytes read from memory give the same calls, echo and place.
+  Odczyt p;
+  Miejsce m;
+  const char* t = input.data();
+  for (int guard = 0; guard < 100; ++guard) {
+    char word[31], note[8];
+    int r = gs(word, note, t, input.data() + input.size(), p.echo, &m);
+    p.calls.push_back({word, note, r});
+    if (r == -1) break;
+  }
+  EXPECT_EQ(p.calls, o.calls) << input;
+  EXPECT_EQ(p.echo, o.echo) << input;
+  if (miejsce != nullptr) {
+    EXPECT_EQ(m.wiersz, miejsce->wiersz) << input;
+    EXPECT_EQ(m.notatka, miejsce->notatka) << input;
+  }
   return o;
 }
 
@@ -161,6 +180,39 @@ TEST(GsTest, GivesTheWordAsWrittenWithoutChangingWhatItReads) {
   }
 }
 
+// The lines read, and the line where a note that the end of the text cut
+// short opened; what is read, returned and echoed stays the same.
+TEST(GsTest, CountsTheLinesAndTheLineOfANoteLeftOpen) {
+  for (const Przypadek& c : przypadki()) {
+    SCOPED_TRACE(c.name);
+    Miejsce m;
+    Odczyt o = czytajwszystko(c.input, nullptr, false, &m);
+    EXPECT_EQ(o.calls, c.calls);
+    EXPECT_EQ(o.echo, c.echo);
+    EXPECT_EQ(m.wiersz, 1 + std::count(c.input.begin(), c.input.end(), '\n'));
+  }
+  const struct {
+    const char* name;
+    std::string input;
+    long notatka;
+  } cases[] = {
+      {"closed", "kot [x\ny] ma\n", 0},
+      {"after a word", "kot [x\ny", 1},
+      {"alone at the end", "kot\n\n[", 3},
+      {"after a closed note of two lines and a comment", "a [x\ny]\n% [z\nb [c\nd\n", 4},
+      {"carriage returns end no line", "a\rb\r[c", 1},
+      {"after thirty letters", "\n" + k30 + "[x\n", 2},
+      {"after an overlong word", "\n\n" + k35 + "[x", 3},
+      {"in a comment", "a % [b\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Miejsce m;
+    czytajwszystko(c.input, nullptr, false, &m);
+    EXPECT_EQ(m.notatka, c.notatka);
+  }
+}
+
 TEST(GsTest, NothingEchoedWithoutAResultsFile) {
   std::string bytes = "Kot[=] ma\n";
   std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
@@ -199,6 +251,58 @@ TEST(GsTest, KeyboardShowsLettersLowercasedAndTheNote) {
     EXPECT_EQ(std::string(buf, len), c.echo);
     EXPECT_EQ(screen.text(), c.screen);
     std::free(buf);
+  }
+}
+
+// A text cut into parts wherever Ciecie allows, at least every given number
+// of bytes, each part read from its start with the line it begins on, reads
+// as the whole text does: the same calls (but the empty last call of each
+// part before the last), the same echo, the same lines and note left open.
+TEST(CiecieTest, PartsCutWhereAllowedReadAsTheWhole) {
+  std::vector<std::string> teksty = {
+      "ala [=\nkot\n]\nma % [x\nkota [/a\nb\n\n] c\n",
+      "a % [b\rc [d\ne]\nf\n",    // a comment ended by a carriage return
+      "kot%uwaga [x\nma [y%\nz]\n",  // a comment glued to a word; a note holding a '%'
+      k30 + "[a\nb]\n" + k35 + "[c\nd] e\n" + k35 + "%[f\ng\n",
+      "] a ]\nb\n\n\nc [x\ny",     // a ']' outside notes; a note left open at the end
+      "a\r\nb\r\n[\r\n]\r\nc",
+  };
+  for (const Przypadek& c : przypadki()) teksty.push_back(c.input);
+  for (const std::string& t : teksty) {
+    Miejsce calosc;
+    const Odczyt o = czytajwszystko(t, nullptr, false, &calosc);
+    for (std::size_t co = 1; co <= t.size() + 1; ++co) {
+      SCOPED_TRACE(testing::PrintToString(t) + " every " + std::to_string(co));
+      Odczyt p;
+      Ciecie ciecie;
+      Miejsce m;
+      int czesci = 0;
+      for (std::size_t od = 0; od < t.size() || czesci == 0; ++czesci) {
+        const std::size_t dl = ciecie.szukaj(t.data() + od, t.size() - od, co);
+        const char* z = t.data() + od;
+        od = dl == 0 ? t.size() : od + dl;
+        for (;;) {
+          char word[31], note[8];
+          const int r = gs(word, note, z, t.data() + od, p.echo, &m);
+          p.calls.push_back({word, note, r});
+          if (r == -1) break;
+        }
+        EXPECT_EQ(z, t.data() + od);
+        if (od < t.size()) {
+          EXPECT_EQ(p.calls.back(), (Wywolanie{"", "", -1}));
+          p.calls.pop_back();
+          EXPECT_EQ(m.wiersz, 1 + ciecie.wiersze);
+        }
+      }
+      EXPECT_EQ(p.calls, o.calls);
+      EXPECT_EQ(p.echo, o.echo);
+      EXPECT_EQ(m.wiersz, calosc.wiersz);
+      EXPECT_EQ(m.notatka, calosc.notatka);
+      // The first text may be cut only after "]\n", "% [x\n" and "] c\n".
+      if (&t == &teksty[0] && co == 1) {
+        EXPECT_EQ(czesci, 3);
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -491,6 +492,59 @@ TEST_F(ImporterTest, TokensGetTheReadingsOfTheirSpellingAsWritten) {
     for (const kep99::Token& k : e->analyse("e-mail DA-ty")) slowa.push_back(k.word);
     EXPECT_EQ(slowa, std::vector<std::string>({"e-mail", "DA", "-", "ty"}));
   }
+}
+
+// The table holds every form: a base as the import made it answers a word
+// from the table alone, with the readings the search gives; once the
+// dictionary or the records are no longer the import's (a merge, a build,
+// a copy of the directory), the search answers again.
+TEST_F(ImporterTest, TheTableAnswersOnlyForTheBaseItWasMadeWith) {
+  std::vector<Trojka> t = lexicon();
+  t.push_back({"Polska", "Polska", "subst:sg:nom:f"});
+  const std::string tekst = u8(u8"Ala ma kota, a Polska ma koty i psy; być, dobrzy, najlepszy, niepiszący.\n");
+  auto odczyty = [&](const std::string& kat, bool* zpisowni) {
+    std::unique_ptr<Silnik> sil;
+    EXPECT_TRUE(Silnik::otworz(kat, sil).ok());
+    *zpisowni = sil != nullptr && sil->zpisowni();
+    std::unique_ptr<kep99::Engine> e;
+    EXPECT_TRUE(kep99::Engine::open(kat, e).ok());
+    std::vector<std::set<std::tuple<std::string, std::string, std::string>>> w;
+    for (const kep99::Token& k : e->analyse(tekst)) {
+      w.emplace_back();
+      for (const kep99::Reading& r : k.readings) w.back().insert({r.lemma, r.tag, r.code});
+    }
+    return w;
+  };
+  // As imported: the table answers.
+  writefile(s.path("trojki.tsv"), plik(t));
+  std::FILE* f = std::fopen(s.path("trojki.tsv").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  imp::Opcje o;
+  o.postep = false;
+  {
+    Capture out;
+    ASSERT_EQ(imp::importuj(f, s.dir() + "/", o, r), 1);
+  }
+  std::fclose(f);
+  bool zpisowni = false;
+  const auto ztabeli = odczyty(s.dir() + "/", &zpisowni);
+  EXPECT_TRUE(zpisowni);
+  ASSERT_EQ(ztabeli[5].size(), 1u);
+  EXPECT_EQ(std::get<0>(*ztabeli[5].begin()), "Polska");
+  EXPECT_EQ(std::get<1>(*ztabeli[5].begin()), "subst:sg:nom:f");
+  // A copy of the directory: other inodes, the search answers, the same.
+  const std::string kopia = s.path("kopia") + "/";
+  ASSERT_EQ(std::system(("mkdir " + kopia + " && cd " + s.dir() + " && cp baza.kep baza.hsh baza.gen slow98.kep " +
+                         "legenda.txt pisownia.kep " + kopia).c_str()),
+            0);
+  EXPECT_EQ(odczyty(kopia, &zpisowni), ztabeli);
+  EXPECT_FALSE(zpisowni);
+  // The dictionary replaced (as a merge replaces it): the search answers.
+  const std::string d = readfile(s.path("slow98.kep"));
+  writefile(s.path("slow98.kep.x"), d);
+  ASSERT_EQ(std::rename(s.path("slow98.kep.x").c_str(), s.path("slow98.kep").c_str()), 0);
+  EXPECT_EQ(odczyty(s.dir() + "/", &zpisowni), ztabeli);
+  EXPECT_FALSE(zpisowni);
 }
 
 // kep99's collation puts a hyphen before the ASCII letters but after the

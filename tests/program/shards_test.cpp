@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -152,34 +153,82 @@ TEST_F(Shards, FilterOnThreadsGivesTheBytesOfOne) {
 // The timing report differs from run to run; all else must not.
 std::string bezczasow(const std::string& out) { return out.substr(0, out.find("\nCzas analizy zbioru:")); }
 
-TEST_F(Shards, BatchRunOnThreadsGivesTheBytesOfOne) {
-  std::string t;
-  for (int i = 0; i < 20; ++i) t += sample("tekst.kep");
-  // A note and a comment across the parts' borders of the threaded run.
-  t += "kot[=\nala] ma%\nkota";
+// "" when a and b are equal, else where they first differ, with what
+// follows there in each: a diff of megabytes is more than a test can show.
+std::string roznica(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  const std::size_t i = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ": \"" +
+         a.substr(i, 40) + "\" against \"" + b.substr(i, 40) + "\"";
+}
+
+// The batch run of text t with each of the options on 2 to 8 threads gives
+// the results files, the console's output (but the times) and the standard
+// error of one thread; each's standard error on one thread into bledy.
+void jakjeden(const std::string& dir, const std::vector<std::string>& env, const std::string& t, const std::vector<std::vector<std::string>>& opcje,
+              std::vector<std::string>& bledy) {
   writefile(dir + "/t.kep", t);
-  for (const std::vector<std::string>& opcje : {std::vector<std::string>{}, {"-s"}, {"-p"}, {"-s", "-p"}}) {
-    SCOPED_TRACE(testing::PrintToString(opcje));
+  for (const std::vector<std::string>& o : opcje) {
+    SCOPED_TRACE(testing::PrintToString(o));
     std::string wyniki, brak, ekran;
-    for (const char* n : {"1", "2", "5"}) {
+    for (const char* n : {"1", "2", "5", "8"}) {
       std::remove((dir + "/wyniki.kep").c_str());
       std::remove((dir + "/brak$$$.kep").c_str());
       std::vector<std::string> a = {"-b", "t.kep", "-j", n};
-      a.insert(a.end(), opcje.begin(), opcje.end());
+      a.insert(a.end(), o.begin(), o.end());
       const Wynik w = run(dir, a, env, "");
       ASSERT_EQ(w.status, 0);
       if (std::string(n) == "1") {
         wyniki = readfile(dir + "/wyniki.kep");
         brak = readfile(dir + "/brak$$$.kep");
         ekran = bezczasow(w.out);
+        bledy.push_back(w.err);
         ASSERT_GT(wyniki.size(), t.size());
         continue;
       }
-      EXPECT_EQ(readfile(dir + "/wyniki.kep"), wyniki) << "-j " << n;
-      EXPECT_EQ(readfile(dir + "/brak$$$.kep"), brak) << "-j " << n;
+      EXPECT_EQ(roznica(readfile(dir + "/wyniki.kep"), wyniki), "") << "-j " << n;
+      EXPECT_EQ(roznica(readfile(dir + "/brak$$$.kep"), brak), "") << "-j " << n;
       EXPECT_EQ(bezczasow(w.out), ekran) << "-j " << n;
+      EXPECT_EQ(w.err, bledy.back()) << "-j " << n;
     }
   }
+}
+
+TEST_F(Shards, BatchRunOnThreadsGivesTheBytesOfOne) {
+  std::string t;
+  for (int i = 0; i < 20; ++i) t += sample("tekst.kep");
+  // A note and a comment across lines at the end.
+  t += "kot[=\nala] ma%\nkota";
+  std::vector<std::string> bledy;
+  jakjeden(dir, env, t, {{}, {"-s"}, {"-p"}, {"-s", "-p"}}, bledy);
+}
+
+// The threads read the text in parts of whole lines of some 64 KB, cut
+// where no note is open. A text of many parts, whose notes and comments
+// span lines everywhere (a note longer than a part among them; the last one
+// left open), gives on any number of threads the bytes of one.
+TEST_F(Shards, BatchRunOnThreadsKeepsNotesAndCommentsAcrossParts) {
+  const std::string k35 = "abcdefghijklmnopqrstuvwxyzabcdefghi";
+  const std::string linie = sample("tekst.kep");
+  std::string t;
+  for (int i = 0; t.size() < 600 * 1024; ++i) {
+    for (std::size_t b = 0, e; (e = linie.find('\n', b)) != std::string::npos; b = e + 1) {
+      const std::string w = linie.substr(b, e - b);
+      switch ((i + b) % 7) {
+        case 0: t += "kot[=\n" + w + "\n]" + w + "\n"; break;       // a note over lines
+        case 1: t += w + " % [ nie nota\n" + w + "\n"; break;        // a '[' in a comment
+        case 2: t += w + "%x\r[/\n" + w + "\n]\n"; break;           // a comment ended by CR, a note after it
+        case 3: t += k35 + "[+\n" + w + "]%\n"; break;                // a note after an overlong word
+        case 4: t += "[" + w + "\n%\n" + w + "]" + w + "\n"; break;  // a '%' in a note
+        default: t += w + "\n";
+      }
+    }
+    if (i == 20) t += "ala [" + std::string(100 * 1024, 'x') + "\n" + linie + "] ma\n";
+  }
+  t += linie + "kota [= nie zamkni\xEAta\nala ma kota\n";
+  std::vector<std::string> bledy;
+  jakjeden(dir, env, t, {{}, {"-s", "-p"}}, bledy);
+  for (const std::string& b : bledy) EXPECT_NE(b.find("notatka \"[\" nie jest zamkni"), std::string::npos) << b;
 }
 
 // A line longer than the filter reads at once is read in pieces cut at a

@@ -190,10 +190,12 @@ def source(c):
 def text(c):
     # NUL, 0xFF and control bytes inside a word are left out of it; the
     # carriage return ends kota; the note opened at the end is closed in the
-    # echo, and its "=" skips the empty word it came with.
+    # echo, and its "=" skips the empty word it came with. Standard error
+    # names the line where the note opened.
     t = b"\0\xff\x01kot\x80a\r\n[=\0"
     batch(c, "damage6-1-text-of-control-and-high-bytes", base(), OPENED + counts(2, 1, 0),
-          b"\0\xff\x01kot\x80a" + KOTA2.encode(ENC) + b"\n[=\0]\n" + EMPTY.encode(ENC), "", text=t)
+          b"\0\xff\x01kot\x80a" + KOTA2.encode(ENC) + b"\n[=\0]\n" + EMPTY.encode(ENC), "", text=t,
+          stderr='kep99: dane.kep:2: notatka "[" nie jest zamknięta: reszta tekstu jest czytana jako notatka\n')
 
 
 def directories(c):

@@ -183,7 +183,7 @@ def filter_(c):
       stderr="\nBaza jest niedostępna!\n" + NOENT + "kep99: KEP nie jest ustawiona, a bazy nie ma ani w BAZA/, "
              "ani w @DIR@/dane/kep99/ (zakłada ją tam kep99-lexicon)\n")
     for n, args, why in ((9, "-t\n--xml\n", "nieznana opcja: --xml"), (10, "-t\na\nb\n", "drugi tekst: b"),
-                         (11, "-t\n-spq\n", "nieznana opcja: -q"), (12, "-t\n-j\n", "brak wartości opcji: -j"),
+                         (11, "-t\n-spx\n", "nieznana opcja: -x"), (12, "-t\n-j\n", "brak wartości opcji: -j"),
                          (13, "-t\n--json=yes\n", "opcja bez wartości: --json=yes")):
         c("options2-%d-filter-options-not-understood" % n, "", cmd=args, status="255\n", stderr=BAD + refused(why),
           before=BASE, after=BASE)
@@ -309,11 +309,68 @@ def readings(c):
       cmd="-t\n", stdin=u8("Zrobiłbym ZROBIŁEM\n"), before=files, after=files)
 
 
+KOTA = "%\n{{(D.lp) < kot(m1::)+ } }%\n"
+KOTY = "%\n{{(M.lm) < kot(m1::)+ } }%\n"
+PSA = "%\n{{(D.lp) < pies(m1::)+ } }%\n"
+NONE = "%\n{ }%\n"
+
+
+def batch_text(c):
+    # -e utf-8: the text read as UTF-8, the results written in it, every
+    # byte. A blank that ISO-8859-2 lacks (U+2009) is read as a blank and
+    # parts "i" from "psa"; any other character it lacks ("„", the emoji)
+    # and a malformed byte as "?", which is no letter: "ko?ta" is "kota".
+    # Each line's characters are reported as the filter reports them.
+    text = "„Kota” i\u2009psa ŻÓŁW\U0001F600\n".encode("utf-8") + b"ko\xffta [=\xc5\x81] widz\xc4\x99\n"
+    results = ("?Kota? " + KOTA + "i " + NONE + "psa %\n{{(D.lp) < pies(m1::)+ }%\n{(D.lp) < ps(m1::)- } }%\n" +
+               "ŻÓŁW?\n%\n{{(M.lp) < żółw(m1::)- } }%\n" + "ko?ta " + KOTA + "[=Ł]\n" + NONE + " widzę\n" + NONE)
+    err = "Wiersz 1: znaki spoza ISO-8859-2: U+201E U+201D U+2009 U+1F600\nWiersz 2: błędny zapis UTF-8: 1\n"
+    for n, args, said in ((1, "-b\n-e\nutf-8\n-p\ntekst\n", err),
+                          (2, "-b\n--encoding=UTF8\n-pj2\ntekst\n", err),  # the threads' echo, the same bytes
+                          (3, "-b\n-qpeutf-8\ntekst\n", None)):  # -q: nothing said of the characters
+        c("options4-%d-batch-utf-8-text-and-results" % n, OPEN + "--" + counts(7, 1, 2), cmd=args, stderr=said,
+          before=dict(BASE, **{"tekst": text}),
+          after=dict(BASE, **{"tekst": text, "wyniki.kep": u8(results), "brak$$$.kep": u8("i\nwidzę\n")}))
+
+    # Without -e a UTF-8 text with a Polish letter is read as ISO-8859-2
+    # as ever ("widzę" is "widz" and two bytes that are no letters), and
+    # standard error says once what it looks like; not with -e iso-8859-2
+    # or -q, nor for UTF-8 without a Polish letter ("café").
+    text = u8("Kota widzę\nwidzę\n")
+    results = b"Kota " + KOTA.encode() + b"widz\xc4\x99\n" + NONE.encode() + b"widz\xc4\x99\n" + NONE.encode()
+    looks = "kep99: tekst dane.kep wygląda na UTF-8, a jest czytany jako ISO-8859-2: czy chodziło o -e utf-8 ?\n"
+    for n, args, said in ((4, "-b\n", looks), (5, "-b\n-e\niso-8859-2\n", None), (6, "-b\n-q\n", None)):
+        c("options4-%d-batch-text-that-looks-like-utf-8" % n, OPEN + counts(3, 0, 2), cmd=args, stderr=said,
+          before=dict(BASE, **{"dane.kep": text}),
+          after=dict(BASE, **{"dane.kep": text, "wyniki.kep": results, "brak$$$.kep": "widz\nwidz\n"}))
+    text = u8("Kota café\n")
+    c("options4-7-batch-utf-8-without-polish-letters", OPEN + counts(2, 0, 1), cmd="-b\n",
+      before=dict(BASE, **{"dane.kep": text}),
+      after=dict(BASE, **{"dane.kep": text, "wyniki.kep": b"Kota " + KOTA.encode() + b"caf\xc3\xa9\n" + NONE.encode(),
+                          "brak$$$.kep": "caf\n"}))
+
+    # A note left open takes the rest of the text as ever; standard error
+    # names the line of its "[", counted across a note of two lines and a
+    # comment that holds a "[", on one thread and on two, and -q leaves it.
+    text = "kota [=A\nB] psa\n% [x\nkoty [ab\n"
+    results = "kota " + KOTA + "[=A\nB]\n" + NONE + " psa\n" + PSA + "% [x\n" + "koty " + KOTY + "[ab\n]\n"
+    left = 'kep99: dane.kep:4: notatka "[" nie jest zamknięta: reszta tekstu jest czytana jako notatka\n'
+    for n, args in ((8, "-b\n"), (9, "-b\n-q\n-j\n2\n")):
+        c("options4-%d-batch-note-left-open" % n, OPEN + counts(4, 1, 0), cmd=args, stderr=left,
+          before=dict(BASE, **{"dane.kep": text}),
+          after=dict(BASE, **{"dane.kep": text, "wyniki.kep": results, "brak$$$.kep": ""}))
+
+    # The filter's -q: the same tokens, nothing said of the characters.
+    c("options4-10-filter-quiet", u8(sign("„", 1, 0) + kot("Kota", "D.lp", 1, 1) + sign("”", 1, 5) + "\n"),
+      cmd="-t\n-q\n", stdin=u8("„Kota”\n"), before=BASE, after=BASE)
+
+
 def main():
     c = writer("options")
     batch(c)
     filter_(c)
     readings(c)
+    batch_text(c)
 
 
 main()

@@ -92,11 +92,14 @@ TEST(OptionsTest, ReadsTheOptionsOfEachMode) {
       {{"-t", "--xml"}, "nieznana opcja", "--xml"},
       {{"-t", "--jso"}, "nieznana opcja", "--jso"},  // long names are written whole
       {{"-t", "--json=1"}, "opcja bez wartości", "--json=1"},
-      {{"-t", "-spq"}, "nieznana opcja", "-q"},
+      {{"-t", "-spx"}, "nieznana opcja", "-x"},
+      {{"-t", "--quiet=1"}, "opcja bez wartości", "--quiet=1"},
       {{"-t", "-j4", "-x"}, "nieznana opcja", "-x"},
       {{"-b", "--json"}, "opcja tylko z -t", "--json"},
-      {{"-b", "-e", "utf-8"}, "opcja tylko z -t", "-e"},
-      {{"-b", "-se"}, "opcja tylko z -t", "-e"},
+      {{"-b", "--markup"}, "opcja tylko z -t", "--markup"},
+      {{"-b", "-qs", "--json"}, "opcja tylko z -t", "--json"},
+      {{"-b", "-se"}, "brak wartości opcji", "-e"},
+      {{"-b", "-e", "koi8-r"}, "błędna wartość opcji", "-e koi8-r"},
       {{"-b", "-s", "-"}, "-b nie czyta standardowego wejścia", "-"},
       {{"-b", "a", "b", "-s"}, "drugi tekst", "b"},
   };
@@ -109,6 +112,20 @@ TEST(OptionsTest, ReadsTheOptionsOfEachMode) {
     EXPECT_EQ(od.powod, c.powod);
     EXPECT_EQ(od.slowo, c.slowo);
   }
+}
+
+// Checks the session that the -b line of words sets up:
+// sprawdz(sesja, what wsadowy returned, what the console said).
+template <class F>
+void nalinii(const std::vector<std::string>& words, F&& sprawdz) {
+  test::Scratch s;
+  poczatek();
+  Sesja sesja;
+  Argv a(words);
+  SCOPED_TRACE(testing::PrintToString(words));
+  test::Capture screen;
+  const int ret = wsadowy(sesja, a.argc(), a.argv());
+  sprawdz(sesja, ret, screen.text());
 }
 
 // A -b line without the new options keeps its old reading; with them it is
@@ -135,20 +152,51 @@ TEST(OptionsTest, BatchLineSetsTheRun) {
       {{"-b", "-s", "raz", "dwa"}, -1, 0, 0, 1, 1, nullptr, "\n Nie rozumiem parametr\xf3w !"},
   };
   for (const auto& c : cases) {
-    test::Scratch s;
-    poczatek();
-    Sesja sesja;
-    Argv a(c.words);
-    SCOPED_TRACE(testing::PrintToString(c.words));
-    test::Capture screen;
-    EXPECT_EQ(wsadowy(sesja, a.argc(), a.argv()), c.ret);
-    EXPECT_EQ(screen.text(), c.said);
-    EXPECT_EQ(sesja.batch, c.batch_);
-    EXPECT_EQ(sesja.sspec, c.sspec_);
-    EXPECT_EQ(sesja.tylkowlasne, c.tylkowlasne_);
-    EXPECT_EQ(sesja.watkiwsadu, c.watki);
-    EXPECT_EQ(sesja.plikwsadowy == nullptr ? "" : std::string(sesja.plikwsadowy), c.plik == nullptr ? "" : c.plik);
+    nalinii(c.words, [&c](const Sesja& sesja, int ret, const std::string& said) {
+      EXPECT_EQ(ret, c.ret);
+      EXPECT_EQ(said, c.said);
+      EXPECT_EQ(sesja.batch, c.batch_);
+      EXPECT_EQ(sesja.sspec, c.sspec_);
+      EXPECT_EQ(sesja.tylkowlasne, c.tylkowlasne_);
+      EXPECT_EQ(sesja.watkiwsadu, c.watki);
+      EXPECT_EQ(sesja.plikwsadowy == nullptr ? "" : std::string(sesja.plikwsadowy), c.plik == nullptr ? "" : c.plik);
+    });
   }
+}
+
+// The encoding and -q of a batch run: ISO-8859-2 unless -e says otherwise,
+// and whether -e was given at all (a text that looks like UTF-8 is said to
+// be read as ISO-8859-2 only then).
+TEST(OptionsTest, BatchEncodingAndQuiet) {
+  const struct {
+    std::vector<std::string> words;
+    bool utf8, kodowanie, cicho;
+  } cases[] = {
+      {{"-b", "t.kep"}, false, false, false},
+      {{"-b", "-s"}, false, false, false},
+      {{"-b", "-e", "utf-8", "t.kep"}, true, true, false},
+      {{"-b", "--encoding=UTF8"}, true, true, false},
+      {{"-b", "-e", "iso-8859-2"}, false, true, false},
+      {{"-b", "-eutf-8", "-e", "latin2"}, false, true, false},  // the last one counts
+      {{"-b", "-q"}, false, false, true},
+      {{"-b", "-sqeutf-8"}, true, true, true},
+      {{"-b", "--quiet", "--encoding", "utf-8", "t.kep"}, true, true, true},
+  };
+  for (const auto& c : cases) {
+    nalinii(c.words, [&c](const Sesja& sesja, int ret, const std::string&) {
+      EXPECT_EQ(ret, 0);
+      EXPECT_EQ(sesja.batch, 1);
+      EXPECT_EQ(sesja.utf8wsadu, c.utf8);
+      EXPECT_EQ(sesja.kodowaniewsadu, c.kodowanie);
+      EXPECT_EQ(sesja.cicho, c.cicho);
+    });
+  }
+  // The filter's -q.
+  Argv a({"-t", "-q", "-"});
+  Opcje o;
+  ASSERT_EQ(czytajopcje(a.argc(), a.argv(), o), 1);
+  EXPECT_TRUE(o.cicho);
+  EXPECT_TRUE(o.utf8);
 }
 
 }  // namespace
