@@ -18,6 +18,7 @@ constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full
 
 std::uint64_t obrot(std::uint64_t x, int r) { return x << r | x >> (64 - r); }
 std::uint64_t runda(std::uint64_t a, std::uint64_t x) { return obrot(a + x * kP2, 31) * kP1; }
+std::uint64_t wlej(std::uint64_t a, std::uint64_t x) { return obrot(a ^ x, 29) * kP1; }
 
 std::size_t naglowek(std::size_t k) { return 76 + 8 * k; }
 
@@ -31,13 +32,15 @@ std::uint64_t suma64(const unsigned char* p, std::size_t n) {
   const unsigned char* const koniec = p + n;
   std::uint64_t h;
   if (n >= 32) {
-    // Four lanes in four variables, so that they stay in registers.
+    // Four lanes in four variables, so that they stay in registers; a word
+    // goes into its lane by one multiplication, the lane's state changing
+    // with every bit of it.
     std::uint64_t a = kP1 + kP2, b = kP2, c = 0, d = 0 - kP1;
     for (; koniec - p >= 32; p += 32) {
-      a = runda(a, get64(p));
-      b = runda(b, get64(p + 8));
-      c = runda(c, get64(p + 16));
-      d = runda(d, get64(p + 24));
+      a = wlej(a, get64(p));
+      b = wlej(b, get64(p + 8));
+      c = wlej(c, get64(p + 16));
+      d = wlej(d, get64(p + 24));
     }
     h = obrot(a, 1) + obrot(b, 7) + obrot(c, 12) + obrot(d, 18);
     for (std::uint64_t x : {a, b, c, d}) h = (h ^ runda(0, x)) * kP1 + kP4;

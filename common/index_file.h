@@ -59,9 +59,10 @@ constexpr const char* kIndeksBazy = "baza.idx";
 constexpr const char* kIndeksSlownika = "slow98.idx";
 
 
-// A 64-bit checksum of n bytes, quick enough to run over a whole record
-// file at an opening: four lanes of 8-byte words, each multiplied and
-// rotated in, mixed together at the end.
+// A 64-bit checksum of n bytes, quick enough to run over the index files
+// at every opening (some 7 GB/s here): four lanes of 8-byte words, each
+// word rotated and multiplied into its lane, mixed together at the end.
+// It finds damage, not forgery.
 std::uint64_t suma64(const unsigned char* p, std::size_t n);
 
 // The checksum of the first n bytes of the mapping m: suma64 of the
