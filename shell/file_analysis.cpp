@@ -240,7 +240,7 @@ class Krojenie {
 void zapiszpartie(Sesja& sesja, Partia& p, Miejsce& miejsce, Postep& postep) {
   std::fwrite(p.wyniki.data(), 1, p.wyniki.size(), sesja.wynfile);
   std::fwrite(p.brak.data(), 1, p.brak.size(), sesja.brakfile);
-  DoSesji(sesja).minusy(p.minusy);
+  DoSesji{sesja}.minusy(p.minusy);
   sesja.ileform += p.formy;
   sesja.ilewlasnych += p.wlasne;
   sesja.ilezlych += p.zle;
