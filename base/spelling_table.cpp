@@ -169,14 +169,19 @@ void KoderPisowni::wypisz(bool calosc, const std::function<void(const unsigned c
   };
   dopisz(sloty);
   dopisz(odczyty_);
-  std::vector<unsigned char> pary;
-  for (const auto& z : {&zlematuw_, &parw_}) {
-    pary.resize(8 * z->size());
-    for (std::size_t i = 0; i < z->size(); ++i) {
-      put32(pary.data() + 8 * i, (*z)[i].first);
-      put32(pary.data() + 8 * i + 4, (*z)[i].second);
+  unsigned char blok[8 * 1024];
+  for (const auto* z : {&zlematuw_, &parw_}) {
+    std::size_t n = 0;
+    for (const auto& [x, y] : *z) {
+      put32(blok + n, x);
+      put32(blok + n + 4, y);
+      n += 8;
+      if (n == sizeof blok) {
+        pisz(blok, n);
+        n = 0;
+      }
     }
-    dopisz(pary);
+    if (n > 0) pisz(blok, n);
   }
   dopisz(teksty_);
 }
