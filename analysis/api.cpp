@@ -89,13 +89,21 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, 
              std::string& wartosc, std::vector<Reading>& out) {
   const kep::Pisownia& p = e.silnik->pisownia();
   char kluczp[kep::kForma], jakp[kep::kForma];
-  // Only a token with capitals or hyphens needs the table before the memo:
-  // what another gets depends on its key alone.
+  // The spelling as written decides only for a token with capitals or
+  // hyphens whose key the table holds: any other's readings depend on its
+  // key alone.
   bool inny = false;
   const bool wtablicy = !p.pusta() && kep::kluczpisowni(w.jak, true, kluczp, jakp, &inny);
-  const bool jakwpisane = wtablicy && inny && p.ma(kluczp);
+  // Asked of the table once, and for a lower-case word only when the memo
+  // does not answer.
+  int wtabeli = -1;
+  auto zpisowni = [&] {
+    if (wtabeli < 0) wtabeli = wtablicy && p.ma(kluczp);
+    return wtabeli == 1;
+  };
+  const bool jakwpisane = inny && zpisowni();
   out.clear();
-  if (w.rodzaj != kep::Rodzaj::slowo && !(wtablicy && (jakwpisane || p.ma(kluczp)))) return;
+  if (w.rodzaj != kep::Rodzaj::slowo && !zpisowni()) return;
   // A compound that the lexicon does not spell with its hyphens is read as
   // its parts.
   if (w.czesci > 0 && wtablicy && !jakwpisane) return;
@@ -110,7 +118,7 @@ void odczyty(const Engine::Impl& e, kep::Analiza& a, const kep::SlowoTekstu& w, 
     dekoduj(wartosc, out);
     return;
   }
-  kep::analizujtoken(*e.silnik, a, w, wtablicy && (jakwpisane || p.ma(kluczp)), kluczp, jakp, o.ignore_case);
+  kep::analizujtoken(*e.silnik, a, w, zpisowni(), kluczp, jakp, o.ignore_case);
   odczytaj(*e.silnik, a, out);
   koduj(out, wartosc);
   e.memo.zapisz(klucz, wartosc);

@@ -285,8 +285,8 @@ struct Trojka {
 };
 
 // A reading of the table of spellings (base/spelling_table.h): its key,
-// its spelling and its lemma as texts of the importer's tables (TekstPisowni),
-// its headword and its tag.
+// its spelling and its lemma as texts of the importer's tables (see
+// kWFormach), its headword and its tag.
 struct ZPisowni {
   std::uint32_t klucz, pisownia, lemat;
   std::uint32_t haslo, tag;
@@ -384,9 +384,9 @@ struct Stan {
   std::string ostatnia;
   std::int64_t ostatnianr = -2;         // -1 not a word the reader reads whole
   unsigned ostatniaklasa = 0;
-  // Its spelling (ISO-8859-2, hyphens left out) and key in the table of
-  // spellings, when the table can hold it (wtablicy), and their numbers in
-  // pisownie once taken (-1 before).
+  // Its spelling (ISO-8859-2, hyphens kept) and key (lower case, hyphens
+  // left out) in the table of spellings, when the table can hold it
+  // (wtablicy), and their numbers once taken (-1 before).
   bool wtablicy = false;
   std::string pisowniaformy, kluczformy;
   std::int64_t nrpisowni = -1, nrklucza = -1;
@@ -561,7 +561,7 @@ void wiersz(Stan& s, std::string_view linia, Raport& r) {
 // The readings of the table of spellings that the triples give as the word
 // reader reads them: those spelt in lower case whose lemma is their
 // headword (the others it took as written), of every form.
-void pisowniaformy(Stan& s) {
+void dopiszmalymi(Stan& s) {
   s.zpisowni.reserve(s.zpisowni.size() + s.trojki.size());
   for (const Trojka& t : s.trojki) {
     if (t.wpisowni()) continue;
@@ -1315,7 +1315,7 @@ int importuj(std::FILE* in, const std::string& katalog, const Opcje& o, Raport& 
   s.polatagow = Teksty();
   s.listytagow = std::vector<std::vector<std::uint32_t>>();
   r.tagi = static_cast<long>(s.tagi.size());
-  pisowniaformy(s);
+  dopiszmalymi(s);
   wybierzpisownie(s, o.wielkosc, r);
   if (o.postep) pisz("  %ld lines read, %ld triples taken\n", r.wiersze, r.trojki);
 
